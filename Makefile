@@ -1,0 +1,29 @@
+# The two commands a newcomer runs: `make run` plays the game, `make test` runs every test.
+PRESET ?= dev
+JOBS ?= $(shell nproc)
+ARGS ?=
+
+.PHONY: run test setup build bench asan tsan release clean
+
+run: build
+	./build/$(PRESET)/app/zarvok $(ARGS)
+
+test: build
+	ctest --preset $(PRESET)
+
+setup:
+	@./scripts/setup
+
+build: setup
+	@test -f build/$(PRESET)/build.ninja || cmake --preset $(PRESET)
+	cmake --build --preset $(PRESET) -j $(JOBS)
+
+bench:
+	$(MAKE) build PRESET=release
+	for b in build/release/bench/bench_*; do $$b; done
+
+asan tsan release:
+	$(MAKE) test PRESET=$@
+
+clean:
+	rm -rf build

@@ -1,0 +1,54 @@
+#include "engine/core/SceneObject.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Reflection.h"
+
+namespace engine
+{
+
+SceneObject& SceneObject::Create(std::string name) { return Engine::Current().CreateObject(std::move(name)); }
+
+SceneObject::SceneObject(std::string name) : name_(std::move(name)) {}
+SceneObject::~SceneObject() = default;
+
+SceneObject* SceneObject::ParentObject() const
+{
+    Transform* p = transform_ ? transform_->parent() : nullptr;
+    return p ? &p->gameObject() : nullptr;
+}
+
+void SceneObject::SetActive(bool active)
+{
+    if (activeSelf_ == active)
+        return;
+    activeSelf_ = active;
+    Engine::Current().RefreshActiveTree(*this);
+}
+
+Component& SceneObject::Attach(std::unique_ptr<Component> component)
+{
+    Component& ref = *component;
+    ref.object_ = this;
+    components_.push_back(std::move(component));
+    if (auto* t = dynamic_cast<Transform*>(&ref); t && !transform_)
+        transform_ = t;
+    if (Engine* engine = Engine::TryCurrent())
+        engine->OnComponentAttached(ref);
+    return ref;
+}
+
+void SceneObject::SendMessage(std::string_view method)
+{
+    if (!activeInHierarchy_)
+        return;
+    // Snapshot: a receiver may add components.
+    std::vector<Ref<Behaviour>> receivers;
+    for (const auto& c : components_)
+        if (auto* b = dynamic_cast<Behaviour*>(c.get()))
+            receivers.emplace_back(b);
+    for (auto& r : receivers)
+        if (Behaviour* b = r.Get())
+            Registry::CallMethod(*b, method);
+}
+
+} // namespace engine

@@ -1,0 +1,86 @@
+#include "tests/testkit/TestWorld.h"
+
+namespace zk::testkit
+{
+
+LogCapture::LogCapture()
+{
+    sinkId_ = engine::Log::AddSink([this](engine::LogLevel level, std::string_view text) {
+        std::lock_guard lock(mutex_);
+        lines_.emplace_back(level, std::string(text));
+    });
+}
+
+LogCapture::~LogCapture() { engine::Log::RemoveSink(sinkId_); }
+
+std::vector<std::string> LogCapture::Lines() const
+{
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> out;
+    for (const auto& [level, text] : lines_)
+        out.push_back(text);
+    return out;
+}
+
+std::vector<std::string> LogCapture::Errors() const
+{
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> out;
+    for (const auto& [level, text] : lines_)
+        if (level == engine::LogLevel::Error)
+            out.push_back(text);
+    return out;
+}
+
+bool LogCapture::Contains(std::string_view text) const { return Count(text) > 0; }
+
+int LogCapture::Count(std::string_view text) const
+{
+    std::lock_guard lock(mutex_);
+    int n = 0;
+    for (const auto& [level, line] : lines_)
+        n += line.find(text) != std::string::npos;
+    return n;
+}
+
+void LogCapture::Clear()
+{
+    std::lock_guard lock(mutex_);
+    lines_.clear();
+}
+
+TestWorld::TestWorld() { Restart(); }
+
+TestWorld::~TestWorld() { engine_.reset(); }
+
+void TestWorld::Restart()
+{
+    engine_.reset();
+    engine::EngineConfig config;
+    config.clock = &clock_;
+    config.prefs = &prefs_;
+    engine_ = std::make_unique<engine::Engine>(config);
+}
+
+void TestWorld::StepFrames(int frames, double frameSeconds)
+{
+    for (int i = 0; i < frames; ++i)
+    {
+        clock_.Advance(frameSeconds);
+        engine_->Step();
+    }
+}
+
+void TestWorld::StepSeconds(double seconds, double frameSeconds)
+{
+    const double end = clock_.Now() + seconds - 1e-9;
+    while (clock_.Now() < end)
+    {
+        clock_.Advance(frameSeconds);
+        engine_->Step();
+    }
+}
+
+engine::SceneObject& TestWorld::Make(std::string name) { return engine_->CreateObject(std::move(name)); }
+
+} // namespace zk::testkit

@@ -1,0 +1,71 @@
+#pragma once
+// The default fixture for engine and game tests: a manual clock, in-memory preferences, a fresh engine per test,
+// and helpers to step frames or seconds and to capture log lines.
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/prefs/MemoryPrefs.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace zk::testkit
+{
+
+// Records every log line while alive.
+class LogCapture
+{
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    // Lines of the given level (all levels when none) in order.
+    std::vector<std::string> Lines() const;
+    std::vector<std::string> Errors() const;
+    bool Contains(std::string_view text) const;
+    int Count(std::string_view text) const;
+    void Clear();
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::pair<engine::LogLevel, std::string>> lines_;
+    int sinkId_ = 0;
+};
+
+class TestWorld : public ::testing::Test
+{
+protected:
+    static constexpr double kFrame = 1.0 / 60.0;
+
+    TestWorld();
+    ~TestWorld() override;
+
+    engine::Engine& engine() { return *engine_; }
+    engine::ManualClock& clock() { return clock_; }
+    engine::MemoryPrefs& prefs() { return prefs_; }
+    LogCapture& log() { return log_; }
+
+    // Runs `frames` frames of `frameSeconds` real time each.
+    void StepFrames(int frames = 1, double frameSeconds = kFrame);
+    // Runs frames of `frameSeconds` until at least `seconds` of real time have passed.
+    void StepSeconds(double seconds, double frameSeconds = kFrame);
+    // A new active root object in the active scene.
+    engine::SceneObject& Make(std::string name = "Object");
+
+    // Re-creates the engine (a restart that keeps preferences).
+    void Restart();
+
+private:
+    LogCapture log_;
+    engine::ManualClock clock_;
+    engine::MemoryPrefs prefs_;
+    std::unique_ptr<engine::Engine> engine_;
+};
+
+} // namespace zk::testkit
