@@ -9,10 +9,13 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+
+#include <limits>
+
 namespace engine
 {
-
-class Object;
 
 // What a data reader offers a field while it reads: reference resolution and error reporting.
 class ReadContext
@@ -23,6 +26,9 @@ public:
     virtual void Error(std::string_view message) = 0;
     // Resolves a reference value (a path within the file or a catalogue asset); none when it does not resolve.
     virtual Object* ResolveReference(const nlohmann::json& reference) = 0;
+    // Nested record fields: the reader may track the path for its messages.
+    virtual void EnterField(std::string_view /*name*/) {}
+    virtual void ExitField() {}
 };
 
 // Maps objects of a copied tree to their copies (Instantiate).
@@ -34,10 +40,8 @@ public:
     virtual Object* Map(Object* original) const = 0;
 };
 
-template <class V, class Enable = void> struct FieldCodec
-{
-    static_assert(sizeof(V) == 0, "no FieldCodec for this field type");
-};
+// Records: any other class is read field by field through its registered type (see RecordCodec below).
+template <class V, class Enable = void> struct FieldCodec;
 
 namespace detail
 {
@@ -156,6 +160,210 @@ template <class E> struct FieldCodec<std::vector<E>>
     {
         for (auto& e : v)
             FieldCodec<E>::Remap(e, r);
+    }
+};
+
+
+namespace detail
+{
+// Reads numbers named by `keys` from an object ({"x":1,...}) or an array ([1,...]) into out; missing keys keep out.
+inline bool ReadFloats(const nlohmann::json& j, std::initializer_list<const char*> keys, float* out, ReadContext& ctx)
+{
+    size_t i = 0;
+    if (j.is_array())
+    {
+        if (j.size() > keys.size())
+        {
+            ctx.Error("too many components");
+            return false;
+        }
+        for (const auto& item : j)
+        {
+            if (!item.is_number())
+            {
+                ctx.Error("expected numbers");
+                return false;
+            }
+            out[i++] = item.get<float>();
+        }
+        return true;
+    }
+    if (!j.is_object())
+    {
+        ctx.Error(std::string("expected an object or a list of numbers, got ") + JsonTypeName(j));
+        return false;
+    }
+    float tmp[4];
+    for (const char* k : keys)
+    {
+        tmp[i] = out[i];
+        if (auto it = j.find(k); it != j.end())
+        {
+            if (!it->is_number())
+            {
+                ctx.Error(std::string("expected a number for '") + k + "'");
+                return false;
+            }
+            tmp[i] = it->get<float>();
+        }
+        ++i;
+    }
+    for (size_t n = 0; n < keys.size(); ++n)
+        out[n] = tmp[n];
+    return true;
+}
+} // namespace detail
+
+template <> struct FieldCodec<Vector2>
+{
+    static bool Read(Vector2& v, const nlohmann::json& j, ReadContext& ctx)
+    {
+        return detail::ReadFloats(j, {"x", "y"}, &v.x, ctx);
+    }
+    static nlohmann::json Write(const Vector2& v) { return {{"x", v.x}, {"y", v.y}}; }
+    static void Remap(Vector2&, const RefRemapper&) {}
+};
+
+template <> struct FieldCodec<Vector3>
+{
+    static bool Read(Vector3& v, const nlohmann::json& j, ReadContext& ctx)
+    {
+        return detail::ReadFloats(j, {"x", "y", "z"}, &v.x, ctx);
+    }
+    static nlohmann::json Write(const Vector3& v) { return {{"x", v.x}, {"y", v.y}, {"z", v.z}}; }
+    static void Remap(Vector3&, const RefRemapper&) {}
+};
+
+template <> struct FieldCodec<Vector4>
+{
+    static bool Read(Vector4& v, const nlohmann::json& j, ReadContext& ctx)
+    {
+        return detail::ReadFloats(j, {"x", "y", "z", "w"}, &v.x, ctx);
+    }
+    static nlohmann::json Write(const Vector4& v) { return {{"x", v.x}, {"y", v.y}, {"z", v.z}, {"w", v.w}}; }
+    static void Remap(Vector4&, const RefRemapper&) {}
+};
+
+// Quaternions are written as Euler degrees {"x","y","z"}; {"x","y","z","w"} reads as a quaternion.
+template <> struct FieldCodec<Quaternion>
+{
+    static bool Read(Quaternion& q, const nlohmann::json& j, ReadContext& ctx)
+    {
+        if (j.is_object() && j.contains("w"))
+        {
+            float f[4] = {q.x, q.y, q.z, q.w};
+            if (!detail::ReadFloats(j, {"x", "y", "z", "w"}, f, ctx))
+                return false;
+            q = Quaternion(glm::normalize(glm::quat(f[3], f[0], f[1], f[2])));
+            return true;
+        }
+        float e[3] = {0, 0, 0};
+        if (!detail::ReadFloats(j, {"x", "y", "z"}, e, ctx))
+            return false;
+        q = Quaternion::Euler(e[0], e[1], e[2]);
+        return true;
+    }
+    static nlohmann::json Write(const Quaternion& q)
+    {
+        const Vector3 e = q.eulerAngles();
+        return {{"x", e.x}, {"y", e.y}, {"z", e.z}};
+    }
+    static void Remap(Quaternion&, const RefRemapper&) {}
+};
+
+// Colours: {"r","g","b","a"}, [r,g,b,a] or an HTML text ("#RRGGBB", "#RRGGBBAA", "red", ...).
+template <> struct FieldCodec<Color>
+{
+    static bool Read(Color& c, const nlohmann::json& j, ReadContext& ctx)
+    {
+        if (j.is_string())
+        {
+            Color parsed;
+            if (!ColorUtility::TryParseHtmlString(j.get<std::string>(), parsed))
+            {
+                ctx.Error("not a colour: " + j.get<std::string>());
+                return false;
+            }
+            c = parsed;
+            return true;
+        }
+        return detail::ReadFloats(j, {"r", "g", "b", "a"}, &c.r, ctx);
+    }
+    static nlohmann::json Write(const Color& c) { return {{"r", c.r}, {"g", c.g}, {"b", c.b}, {"a", c.a}}; }
+    static void Remap(Color&, const RefRemapper&) {}
+};
+
+template <> struct FieldCodec<AnimationCurve>
+{
+    static bool Read(AnimationCurve& curve, const nlohmann::json& j, ReadContext& ctx)
+    {
+        const nlohmann::json* keys = &j;
+        if (j.is_object())
+        {
+            auto it = j.find("keys");
+            if (it == j.end())
+            {
+                ctx.Error("a curve needs \"keys\"");
+                return false;
+            }
+            keys = &*it;
+        }
+        if (!keys->is_array())
+        {
+            ctx.Error("expected a list of curve keys");
+            return false;
+        }
+        std::vector<Keyframe> out;
+        for (const auto& k : *keys)
+        {
+            Keyframe f;
+            if (!detail::ReadFloats(k, {"time", "value", "inTangent", "outTangent"}, &f.time, ctx))
+                return false;
+            out.push_back(f);
+        }
+        curve = AnimationCurve(std::move(out));
+        return true;
+    }
+    static nlohmann::json Write(const AnimationCurve& curve)
+    {
+        auto keys = nlohmann::json::array();
+        for (const auto& k : curve.keys())
+            keys.push_back({{"time", k.time}, {"value", k.value}, {"inTangent", k.inTangent}, {"outTangent", k.outTangent}});
+        return {{"keys", keys}};
+    }
+    static void Remap(AnimationCurve&, const RefRemapper&) {}
+};
+
+// References: a path within the file or a catalogue asset, resolved by the reader; null reads as none.
+template <class T> struct FieldCodec<Ref<T>>
+{
+    static bool Read(Ref<T>& r, const nlohmann::json& j, ReadContext& ctx)
+    {
+        if (j.is_null())
+        {
+            r.Reset();
+            return true;
+        }
+        Object* target = ctx.ResolveReference(j);
+        if (!target)
+        {
+            ctx.Error("dangling reference " + j.dump());
+            return false;
+        }
+        T* typed = dynamic_cast<T*>(target);
+        if (!typed)
+        {
+            ctx.Error("reference " + j.dump() + " is of another type");
+            return false;
+        }
+        r.Reset(typed);
+        return true;
+    }
+    static nlohmann::json Write(const Ref<T>& r) { return r ? nlohmann::json(r->instanceId()) : nlohmann::json(); }
+    static void Remap(Ref<T>& r, const RefRemapper& map)
+    {
+        if (T* t = r.Get())
+            r.Reset(dynamic_cast<T*>(map.Map(t)));
     }
 };
 

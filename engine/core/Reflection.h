@@ -259,6 +259,50 @@ template <class V> std::any ConvertArg(const std::any& a)
 }
 } // namespace detail
 
+// Records: read and written field by field through their registered type; unknown keys are ignored, missing
+// keys keep the creation defaults.
+template <class V, class Enable> struct FieldCodec
+{
+    static bool Read(V& v, const nlohmann::json& j, ReadContext& ctx)
+    {
+        const TypeInfo* type = Registry::Of<V>();
+        if (!type)
+        {
+            ctx.Error("the record type is not registered");
+            return false;
+        }
+        if (!j.is_object())
+        {
+            ctx.Error(std::string("expected a record (object), got ") + j.type_name());
+            return false;
+        }
+        for (const FieldInfo* f : type->AllFields())
+        {
+            auto it = j.find(f->name);
+            if (it == j.end())
+                continue;
+            ctx.EnterField(f->name);
+            f->read(&v, *it, ctx);
+            ctx.ExitField();
+        }
+        return true;
+    }
+    static nlohmann::json Write(const V& v)
+    {
+        nlohmann::json out = nlohmann::json::object();
+        if (const TypeInfo* type = Registry::Of<V>())
+            for (const FieldInfo* f : type->AllFields())
+                out[f->name] = f->write(&v);
+        return out;
+    }
+    static void Remap(V& v, const RefRemapper& r)
+    {
+        if (const TypeInfo* type = Registry::Of<V>())
+            for (const FieldInfo* f : type->AllFields())
+                f->remap(&v, r);
+    }
+};
+
 } // namespace engine
 
 #define ZK_REFLECT_CONCAT2(a, b) a##b

@@ -52,3 +52,11 @@ void SceneObject::SendMessage(std::string_view method)
 }
 
 } // namespace engine
+
+namespace engine
+{
+ZK_REFLECT(SceneObject).method("SetActive", &SceneObject::SetActive);
+ZK_REFLECT(Component);
+ZK_REFLECT(Behaviour, Component).method("set_enabled", &Behaviour::SetEnabled);
+ZK_REFLECT(Transform, Component);
+} // namespace engine

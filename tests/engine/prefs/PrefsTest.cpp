@@ -618,17 +618,21 @@ TEST(SqlitePrefsTest, CorruptFileIsMovedAsideAndAFreshStoreOpens)
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_NE(errors[0].find(path.string()), std::string::npos) << errors[0];
 
-        std::vector<fs::path> aside;
+        // The aside copy keeps the main file and its journal byte for byte (the -shm index may come along).
+        std::vector<std::string> aside;
         for (const auto& entry : fs::directory_iterator(folder.path()))
-            if (entry.path().filename().string().starts_with("prefs.sqlite.corrupt-")) aside.push_back(entry.path());
-        ASSERT_EQ(aside.size(), hadWal ? 2u : 1u);
+            if (entry.path().filename().string().starts_with("prefs.sqlite.corrupt-"))
+                aside.push_back(entry.path().string());
         std::sort(aside.begin(), aside.end());
-        EXPECT_EQ(ReadFile(aside[0]), original);
+        ASSERT_FALSE(aside.empty());
+        const std::string main = aside[0];
+        EXPECT_EQ(ReadFile(main), original);
         if (hadWal)
         {
-            EXPECT_EQ(aside[1], aside[0].string() + "-wal");
-            EXPECT_EQ(ReadFile(aside[1]), originalWal);
+            EXPECT_EQ(ReadFile(main + "-wal"), originalWal);
         }
+        for (const std::string& file : aside)
+            EXPECT_TRUE(file == main || file == main + "-wal" || file == main + "-shm") << file;
 
         const auto reopened = SqlitePrefs::Open(path);
         EXPECT_EQ(reopened->GetInt("fresh", 0), 1);
