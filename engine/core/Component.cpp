@@ -21,9 +21,9 @@ std::string_view Component::typeName() const
 }
 
 // The base hooks mark themselves as not overridden, so the passes drop the behaviour after one call.
-void Behaviour::Update() { hooks_ &= static_cast<uint8_t>(~HookUpdate); }
-void Behaviour::LateUpdate() { hooks_ &= static_cast<uint8_t>(~HookLateUpdate); }
-void Behaviour::FixedUpdate() { hooks_ &= static_cast<uint8_t>(~HookFixedUpdate); }
+void Behaviour::Update() { passFlags_ &= static_cast<uint8_t>(~HookUpdate); }
+void Behaviour::LateUpdate() { passFlags_ &= static_cast<uint8_t>(~HookLateUpdate); }
+void Behaviour::FixedUpdate() { passFlags_ &= static_cast<uint8_t>(~HookFixedUpdate); }
 
 void Behaviour::SetEnabled(bool enabled)
 {

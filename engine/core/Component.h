@@ -90,7 +90,7 @@ public:
     virtual void OnCollisionExit(const Collision& /*collision*/) {}
 
 protected:
-    Behaviour() = default;
+    Behaviour() { passFlags_ = HookUpdate | HookLateUpdate | HookFixedUpdate; } // cleared by a base hook's call
 
 private:
     friend class Engine;
@@ -102,7 +102,9 @@ private:
         HookUpdate = 1,
         HookLateUpdate = 2,
         HookFixedUpdate = 4,
+        Runnable = 128, // live and started: the passes call it
     };
+    void SetRunnable() { passFlags_ = static_cast<uint8_t>(live_ && started_ ? passFlags_ | Runnable : passFlags_ & ~Runnable); }
 
     bool enabled_ = true;
     bool awoken_ = false;
@@ -110,7 +112,6 @@ private:
     bool started_ = false;
     bool startQueued_ = false;
     bool freeing_ = false;
-    uint8_t hooks_ = HookUpdate | HookLateUpdate | HookFixedUpdate; // cleared by the base hook on first call
     int executionOrder_ = 0;
     uint64_t creationSeq_ = 0;
     std::vector<std::shared_ptr<RoutineTimer>> timers_;

@@ -191,7 +191,7 @@ void Engine::Step()
         {
             fixedAccumulator_ -= time_.fixedDeltaTime;
             time_.inFixedStep = true;
-            RunPass(fixedList_, Behaviour::HookFixedUpdate);
+            RunPassOf<Behaviour::HookFixedUpdate>(fixedList_);
             RunStage(FrameStage::Physics);
             time_.inFixedStep = false;
             RunTimers(WaitKind::PhysicsStep);
@@ -205,7 +205,7 @@ void Engine::Step()
     DrainPosts();
 
     // 4. Update.
-    RunPass(updateList_, Behaviour::HookUpdate);
+    RunPassOf<Behaviour::HookUpdate>(updateList_);
 
     // 5. Routines and delayed calls.
     RunTimers(WaitKind::None);
@@ -215,7 +215,7 @@ void Engine::Step()
     RunStage(FrameStage::Tween);
 
     // 7. LateUpdate.
-    RunPass(lateList_, Behaviour::HookLateUpdate);
+    RunPassOf<Behaviour::HookLateUpdate>(lateList_);
 
     // 8. End of frame.
     RunTimers(WaitKind::EndOfFrame);
@@ -267,6 +267,7 @@ void Engine::RunStarts()
         if (b->live_ && !b->started_)
         {
             b->started_ = true;
+            b->SetRunnable();
             b->Start();
         }
     }
@@ -288,42 +289,39 @@ void Engine::MergePending()
     pending.swap(pendingPass_);
     for (Behaviour* b : pending)
     {
-        if (b->hooks_ & Behaviour::HookUpdate)
+        if (b->passFlags_ & Behaviour::HookUpdate)
             InsertSorted(updateList_, b);
-        if (b->hooks_ & Behaviour::HookLateUpdate)
+        if (b->passFlags_ & Behaviour::HookLateUpdate)
             InsertSorted(lateList_, b);
-        if (b->hooks_ & Behaviour::HookFixedUpdate)
+        if (b->passFlags_ & Behaviour::HookFixedUpdate)
             InsertSorted(fixedList_, b);
     }
 }
 
-void Engine::RunPass(std::vector<Behaviour*>& list, uint8_t hook)
+template <uint8_t Hook> void Engine::RunPassOf(std::vector<Behaviour*>& list)
 {
     MergePending();
-    passRunning_ = true;
     bool compact = false;
     const size_t n = list.size();
+    Behaviour* const* items = list.data();
     for (size_t i = 0; i < n; ++i)
     {
-        Behaviour* b = list[i];
-        if (!(b->hooks_ & hook))
+        Behaviour* b = items[i];
+        const uint8_t flags = b->passFlags_;
+        if ((flags & (Hook | Behaviour::Runnable)) == (Hook | Behaviour::Runnable))
         {
+            if constexpr (Hook == Behaviour::HookUpdate)
+                b->Update();
+            else if constexpr (Hook == Behaviour::HookLateUpdate)
+                b->LateUpdate();
+            else
+                b->FixedUpdate();
+        }
+        else if (!(flags & Hook))
             compact = true;
-            continue;
-        }
-        if (!b->live_ || !b->started_)
-            continue;
-        switch (hook)
-        {
-        case Behaviour::HookUpdate: b->Update(); break;
-        case Behaviour::HookLateUpdate: b->LateUpdate(); break;
-        case Behaviour::HookFixedUpdate: b->FixedUpdate(); break;
-        default: break;
-        }
     }
-    passRunning_ = false;
     if (compact)
-        std::erase_if(list, [hook](const Behaviour* b) { return !(b->hooks_ & hook); });
+        std::erase_if(list, [](const Behaviour* b) { return !(b->passFlags_ & Hook); });
 }
 
 void Engine::QueueTimer(std::shared_ptr<RoutineTimer> timer) { pendingTimers_.push_back(std::move(timer)); }
@@ -417,15 +415,22 @@ void Engine::EndTimers(Behaviour& b)
 
 void Engine::RunStage(FrameStage stage)
 {
-    std::vector<std::pair<int, std::function<void()>>> run;
-    for (const auto& h : stageHooks_)
-        if (h.stage == stage)
-            run.emplace_back(h.id, h.fn);
-    for (auto& [id, fn] : run)
+    // Hooks are few; one added or removed while running is seen by id, never by a stale index.
+    for (size_t i = 0; i < stageHooks_.size(); ++i)
     {
-        const bool present = std::any_of(stageHooks_.begin(), stageHooks_.end(), [id = id](const auto& h) { return h.id == id; });
-        if (present)
-            fn();
+        if (stageHooks_[i].stage != stage)
+            continue;
+        const int id = stageHooks_[i].id;
+        const std::function<void()> fn = stageHooks_[i].fn;
+        fn();
+        if (i >= stageHooks_.size() || stageHooks_[i].id != id)
+        {
+            // The list changed under us: continue after the hook that just ran.
+            size_t j = 0;
+            while (j < stageHooks_.size() && stageHooks_[j].id != id)
+                ++j;
+            i = j < stageHooks_.size() ? j : i;
+        }
     }
 }
 
@@ -514,6 +519,7 @@ void Engine::RefreshBehaviour(Behaviour& b)
     if (want == b.live_)
         return;
     b.live_ = want;
+    b.SetRunnable();
     if (want)
     {
         b.OnEnable();

@@ -200,7 +200,7 @@ public:
 
 private:
     void RunStarts();
-    void RunPass(std::vector<Behaviour*>& list, uint8_t hook);
+    template <uint8_t Hook> void RunPassOf(std::vector<Behaviour*>& list);
     void RunTimers(WaitKind stage);
     void RunStage(FrameStage stage);
     void MergePending();
@@ -238,7 +238,6 @@ private:
 
     std::vector<Behaviour*> updateList_, lateList_, fixedList_, pendingPass_;
     std::vector<Behaviour*> pendingStart_;
-    bool passRunning_ = false;
 
     std::vector<std::shared_ptr<RoutineTimer>> timers_;        // start order
     std::vector<std::shared_ptr<RoutineTimer>> pendingTimers_; // started since the last merge

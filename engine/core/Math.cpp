@@ -278,27 +278,24 @@ Vector3 Quaternion::eulerAngles() const
     const Quaternion q = normalized();
     const double qx = q.x, qy = q.y, qz = q.z, qw = q.w;
     // Rotation matrix entries (row, column) of R = Ry * Rx * Rz.
-    const double m12 = 2.0 * (qy * qz - qw * qx); // -sin(x)
-    const double sinX = std::clamp(-m12, -1.0, 1.0);
-    const double ex = std::asin(sinX);
-    double ey = 0.0;
-    double ez = 0.0;
-    if (std::fabs(sinX) < 0.999995)
-    {
-        const double m02 = 2.0 * (qx * qz + qw * qy);
-        const double m22 = 1.0 - 2.0 * (qx * qx + qy * qy);
-        const double m10 = 2.0 * (qx * qy + qw * qz);
-        const double m11 = 1.0 - 2.0 * (qx * qx + qz * qz);
-        ey = std::atan2(m02, m22);
-        ez = std::atan2(m10, m11);
-    }
-    else
-    {
-        // Looking straight up or down: Y and Z turn about the same axis, all of it goes to Y.
-        const double m00 = 1.0 - 2.0 * (qy * qy + qz * qz);
-        const double m20 = 2.0 * (qx * qz - qw * qy);
-        ey = std::atan2(-m20, m00);
-    }
+    const double m12 = 2.0 * (qy * qz - qw * qx);       // -sin(x)
+    const double m10 = 2.0 * (qx * qy + qw * qz);       // cos(x) sin(z)
+    const double m11 = 1.0 - 2.0 * (qx * qx + qz * qz); // cos(x) cos(z)
+    const double cosX = std::hypot(m10, m11);
+    const double ex = std::atan2(-m12, cosX); // well conditioned near the poles, unlike asin
+    const double m00 = 1.0 - 2.0 * (qy * qy + qz * qz);
+    const double m01 = 2.0 * (qx * qy - qw * qz);
+    const double m02 = 2.0 * (qx * qz + qw * qy);
+    const double m20 = 2.0 * (qx * qz - qw * qy);
+    const double m21 = 2.0 * (qy * qz + qw * qx);
+    const double m22 = 1.0 - 2.0 * (qx * qx + qy * qy);
+    // Straight up or down Y and Z turn about the same axis: all of it goes to Y.
+    const double ey = cosX > 1e-6 ? std::atan2(m02, m22) : std::atan2(-m20, m00);
+    // Z from the first row of Ry(y)^T * R = Rx * Rz, which is (cos z, -sin z, 0) whatever x is; taking it after y
+    // absorbs y's rounding near the poles.
+    const double cy = std::cos(ey);
+    const double sy = std::sin(ey);
+    const double ez = std::atan2(-(cy * m01 - sy * m21), cy * m00 - sy * m20);
     constexpr double toDegrees = 180.0 / 3.14159265358979323846;
     return {WrapDegrees(static_cast<float>(ex * toDegrees)), WrapDegrees(static_cast<float>(ey * toDegrees)),
             WrapDegrees(static_cast<float>(ez * toDegrees))};
@@ -385,8 +382,8 @@ Quaternion Quaternion::LerpUnclamped(const Quaternion& a, const Quaternion& b, f
 Quaternion Quaternion::RotateTowards(const Quaternion& from, const Quaternion& to, float maxDegrees)
 {
     const float angle = Angle(from, to);
-    if (angle == 0.0f) return to;
-    return SlerpUnclamped(from, to, Mathf::Min(1.0f, maxDegrees / angle));
+    if (angle == 0.0f || maxDegrees >= angle) return to;
+    return SlerpUnclamped(from, to, maxDegrees / angle);
 }
 
 float Quaternion::Angle(const Quaternion& a, const Quaternion& b)
@@ -569,7 +566,9 @@ int AnimationCurve::AddKey(const Keyframe& key)
     const auto at =
         std::lower_bound(keys_.begin(), keys_.end(), key.time, [](const Keyframe& k, float t) { return k.time < t; });
     if (at != keys_.end() && at->time == key.time) return -1;
-    return static_cast<int>(keys_.insert(at, key) - keys_.begin());
+    const auto index = at - keys_.begin();
+    keys_.insert(at, key);
+    return static_cast<int>(index);
 }
 
 void AnimationCurve::RemoveKey(int index)

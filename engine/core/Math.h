@@ -100,6 +100,32 @@ struct Vector2 : glm::vec2
     static constexpr Vector2 left() { return {-1, 0}; }
     static constexpr Vector2 right() { return {1, 0}; }
 
+    // glm's own compound operators would read a same-type argument as a scalar; these take it as a vector.
+    using glm::vec2::operator+=;
+    using glm::vec2::operator-=;
+    using glm::vec2::operator*=;
+    using glm::vec2::operator/=;
+    Vector2& operator+=(const Vector2& v)
+    {
+        glm::vec2::operator+=(glm::vec2(v));
+        return *this;
+    }
+    Vector2& operator-=(const Vector2& v)
+    {
+        glm::vec2::operator-=(glm::vec2(v));
+        return *this;
+    }
+    Vector2& operator*=(const Vector2& v)
+    {
+        glm::vec2::operator*=(glm::vec2(v));
+        return *this;
+    }
+    Vector2& operator/=(const Vector2& v)
+    {
+        glm::vec2::operator/=(glm::vec2(v));
+        return *this;
+    }
+
     float magnitude() const;
     float sqrMagnitude() const { return x * x + y * y; }
     Vector2 normalized() const; // zero when the length is <= 0.00001
@@ -134,6 +160,32 @@ struct Vector3 : glm::vec3
     static constexpr Vector3 back() { return {0, 0, -1}; }
     static constexpr Vector3 right() { return {1, 0, 0}; }
     static constexpr Vector3 left() { return {-1, 0, 0}; }
+
+    // glm's own compound operators would read a same-type argument as a scalar; these take it as a vector.
+    using glm::vec3::operator+=;
+    using glm::vec3::operator-=;
+    using glm::vec3::operator*=;
+    using glm::vec3::operator/=;
+    Vector3& operator+=(const Vector3& v)
+    {
+        glm::vec3::operator+=(glm::vec3(v));
+        return *this;
+    }
+    Vector3& operator-=(const Vector3& v)
+    {
+        glm::vec3::operator-=(glm::vec3(v));
+        return *this;
+    }
+    Vector3& operator*=(const Vector3& v)
+    {
+        glm::vec3::operator*=(glm::vec3(v));
+        return *this;
+    }
+    Vector3& operator/=(const Vector3& v)
+    {
+        glm::vec3::operator/=(glm::vec3(v));
+        return *this;
+    }
 
     float magnitude() const;
     float sqrMagnitude() const { return x * x + y * y + z * z; }
@@ -171,6 +223,32 @@ struct Vector4 : glm::vec4
     static constexpr Vector4 zero() { return {0, 0, 0, 0}; }
     static constexpr Vector4 one() { return {1, 1, 1, 1}; }
 
+    // glm's own compound operators would read a same-type argument as a scalar; these take it as a vector.
+    using glm::vec4::operator+=;
+    using glm::vec4::operator-=;
+    using glm::vec4::operator*=;
+    using glm::vec4::operator/=;
+    Vector4& operator+=(const Vector4& v)
+    {
+        glm::vec4::operator+=(glm::vec4(v));
+        return *this;
+    }
+    Vector4& operator-=(const Vector4& v)
+    {
+        glm::vec4::operator-=(glm::vec4(v));
+        return *this;
+    }
+    Vector4& operator*=(const Vector4& v)
+    {
+        glm::vec4::operator*=(glm::vec4(v));
+        return *this;
+    }
+    Vector4& operator/=(const Vector4& v)
+    {
+        glm::vec4::operator/=(glm::vec4(v));
+        return *this;
+    }
+
     float magnitude() const;
     float sqrMagnitude() const { return x * x + y * y + z * z + w * w; }
     Vector4 normalized() const; // zero when the length is <= 0.00001
@@ -197,6 +275,12 @@ struct Quaternion : glm::quat
     Quaternion(const glm::vec3&) = delete;
 
     static constexpr Quaternion identity() { return {}; }
+    using glm::quat::operator*=;
+    Quaternion& operator*=(const Quaternion& q) // glm's template would read q as a scalar
+    {
+        glm::quat::operator*=(glm::quat(q));
+        return *this;
+    }
 
     // Degrees, applied Z first, then X, then Y (q = qY * qX * qZ).
     static Quaternion Euler(float x, float y, float z);

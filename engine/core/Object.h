@@ -29,9 +29,12 @@ protected:
 
 private:
     friend class Engine;
+    friend class Behaviour;
+    // Kept next to the vtable pointer: the frame passes read both for every behaviour.
+    uint8_t passFlags_ = 0;
+    bool destroyPending_ = false;
     std::shared_ptr<void> life_;
     uint64_t instanceId_;
-    bool destroyPending_ = false;
 };
 
 // Weak handle to an engine object: reads as none once its target is freed.
