@@ -2,12 +2,14 @@
 
 #include "engine/core/Log.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <limits>
 #include <optional>
 #include <sqlite3.h>
 #include <system_error>
+#include <type_traits>
 #include <variant>
 
 namespace engine
@@ -84,6 +86,13 @@ std::string UtcTimestamp()
     return text;
 }
 
+// SQLite reports (integrity check results) may span lines; the log gets one.
+std::string OneLine(std::string text)
+{
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
 bool Exists(const fs::path& path)
 {
     std::error_code ec;
@@ -135,7 +144,7 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::filesystem::path& path
         if (const auto aside = MoveAside(path, error))
         {
             Log::Errorf("prefs: {} is corrupt ({}); moved it aside to {} and started with empty preferences",
-                        path.string(), attempt.reason, aside->string());
+                        path.string(), OneLine(attempt.reason), aside->string());
             attempt = store->Connect();
             if (attempt.outcome == Outcome::Corrupt) // a fresh file that reads back corrupt: stop trying
                 attempt.outcome = Outcome::Unavailable;
@@ -147,7 +156,8 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::filesystem::path& path
         }
     }
     if (attempt.outcome == Outcome::Unavailable)
-        Log::Errorf("prefs: cannot use {} ({}); preferences are kept in memory only", path.string(), attempt.reason);
+        Log::Errorf("prefs: cannot use {} ({}); preferences are kept in memory only", path.string(),
+                    OneLine(attempt.reason));
     return store;
 }
 

@@ -617,6 +617,7 @@ TEST(SqlitePrefsTest, CorruptFileIsMovedAsideAndAFreshStoreOpens)
         const auto errors = log.Errors();
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_NE(errors[0].find(path.string()), std::string::npos) << errors[0];
+        EXPECT_EQ(errors[0].find('\n'), std::string::npos) << errors[0];
 
         // The aside copy keeps the main file and its journal byte for byte (the -shm index may come along).
         std::vector<std::string> aside;
@@ -693,7 +694,9 @@ TEST(SqlitePrefsTest, KillMidWritesKeepsEverySavedValue)
                 check(prefs.GetString(TextKey(round, i), "") == TextValue(i), i);
         }
         for (int i = last + 1; i <= last + 20 * kSaveEvery; ++i) // written after the last save: never committed
-            check(!prefs.HasKey(IntKey(round, i)) && !prefs.HasKey(FloatKey(round, i)), i);
+            check(!prefs.HasKey(IntKey(round, i)) && !prefs.HasKey(FloatKey(round, i)) &&
+                      !prefs.HasKey(TextKey(round, i)),
+                  i);
         EXPECT_EQ(wrong, 0) << "round " << round << ": first wrong index " << firstWrong << " (last saved " << last
                             << ")";
     };
