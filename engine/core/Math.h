@@ -5,6 +5,7 @@
 // angle with a zero vector is 0, a look rotation along a zero direction is the identity.
 
 #define GLM_FORCE_XYZW_ONLY
+#include <cmath>
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>

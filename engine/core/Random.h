@@ -8,6 +8,7 @@
 #include <concepts>
 #include <cstdint>
 #include <random>
+#include <type_traits>
 
 namespace engine
 {
