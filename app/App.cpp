@@ -1,45 +1,65 @@
 #include "app/App.h"
 
+#include "app/RunLoop.h"
+#include "engine/assets/DataLoader.h"
+#include "engine/assets/SceneManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/SqlitePrefs.h"
 
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
 #include <filesystem>
-#include <thread>
 
 namespace zarvok
 {
+namespace
+{
+
+// Where the repository's data folder is when --data-dir is not given: beside the working directory, else the
+// source tree the binary was built from.
+std::filesystem::path DefaultDataDir()
+{
+    if (std::filesystem::is_directory("data"))
+        return "data";
+    return std::filesystem::path(ZK_SOURCE_DIR) / "data";
+}
+
+int Fail(const std::string& line)
+{
+    std::fprintf(stderr, "zarvok: %s\n", line.c_str());
+    return 1;
+}
+
+} // namespace
 
 int RunApp(int argc, char** argv)
 {
-    CLI::App cli{"zarvok: the open-city hero game, headless"};
-    double seconds = 0;
-    std::string stateDir = "state";
-    uint64_t seed = 0;
-    cli.add_option("--seconds", seconds, "Run this many seconds of real time, then quit (0 = until quit)");
-    cli.add_option("--state-dir", stateDir, "Folder for preferences, traces and downloads");
-    cli.add_option("--seed", seed, "Seed of every random choice");
+    CLI::App cli{"zarvok: the open-city hero game, played headless"};
+    RunOptions options;
+    std::string dataDir;
+    cli.add_option("--seconds", options.seconds, "Stop after this many seconds of game-clock time (0 = until quit)");
+    cli.add_option("--state-dir", options.stateDir, "Folder for preferences and traces")->capture_default_str();
+    cli.add_option("--data-dir", dataDir, "Folder of scenes, templates and settings (default: ./data)");
+    cli.add_option("--seed", options.seed, "Seed of every random choice")->capture_default_str();
+    cli.add_flag("--fast", options.fast, "Run on a manual clock as fast as the machine allows");
+    CLI::App* run = cli.add_subcommand("run", "Run a script (see docs/SCRIPTS.md)");
+    run->add_option("--script", options.scriptPath, "The script to run")->required();
+    run->add_flag("--fast", options.fast, "Run on a manual clock as fast as the machine allows");
+    run->add_option("--seconds", options.seconds, "Stop after this many seconds of game-clock time");
     CLI11_PARSE(cli, argc, argv);
 
+    const std::filesystem::path data = dataDir.empty() ? DefaultDataDir() : std::filesystem::path(dataDir);
+    if (!std::filesystem::is_directory(data) || !std::filesystem::exists(data / "boot.json"))
+        return Fail("cannot read the data directory '" + data.string() + "' (it needs a boot.json)");
+    engine::DataLoader::SetDataDirectory(data);
+
     std::error_code ec;
-    std::filesystem::create_directories(stateDir, ec);
-    auto prefs = engine::SqlitePrefs::Open((std::filesystem::path(stateDir) / "prefs.sqlite").string());
-    engine::RealClock clock;
-    engine::EngineConfig config;
-    config.clock = &clock;
-    config.prefs = prefs.get();
-    config.seed = seed;
-    engine::Engine engine(config);
-    while (!engine.hasQuit())
-    {
-        engine.Step();
-        if (seconds > 0 && engine.realtimeSinceStartup() >= seconds)
-            engine.Quit();
-        std::this_thread::sleep_for(std::chrono::milliseconds(16));
-    }
-    return 0;
+    std::filesystem::create_directories(options.stateDir, ec);
+    if (ec)
+        return Fail("cannot create the state directory '" + options.stateDir + "': " + ec.message());
+    return RunGame(options);
 }
 
 } // namespace zarvok

@@ -1,0 +1,77 @@
+#include "app/RunLoop.h"
+
+#include "engine/assets/SceneManager.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/prefs/SqlitePrefs.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+namespace zarvok
+{
+namespace
+{
+
+constexpr double kFastFrameSeconds = 1.0 / 60.0;
+constexpr int kDefaultFrameRate = 60;
+
+// Prints a line of the readable timeline: game-clock time, then the event.
+void Timeline(const engine::Engine& engine, const std::string& text)
+{
+    std::printf("[%8.2f] %s\n", engine.realtimeSinceStartup(), text.c_str());
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int RunGame(const RunOptions& options)
+{
+    auto prefs = engine::SqlitePrefs::Open(std::filesystem::path(options.stateDir) / "prefs.sqlite");
+    engine::RealClock realClock;
+    engine::ManualClock manualClock;
+    engine::EngineConfig config;
+    config.clock = options.fast ? static_cast<engine::Clock*>(&manualClock) : &realClock;
+    config.prefs = prefs.get();
+    config.seed = options.seed;
+    engine::Engine engine(config);
+
+    engine::SceneManager::sceneLoaded().Add([&engine](engine::Scene& scene) {
+        Timeline(engine, "scene " + scene.name());
+    });
+    if (!engine::SceneManager::LoadFirstScene())
+    {
+        std::fprintf(stderr, "zarvok: cannot load the first scene '%s'\n",
+                     engine::SceneManager::firstSceneName().c_str());
+        return 1;
+    }
+
+    using Clock = std::chrono::steady_clock;
+    auto nextFrame = Clock::now();
+    while (!engine.hasQuit())
+    {
+        if (options.fast)
+            manualClock.Advance(kFastFrameSeconds);
+        engine.Step();
+        if (options.seconds > 0 && engine.realtimeSinceStartup() + 1e-9 >= options.seconds)
+            engine.Quit();
+        if (!options.fast)
+        {
+            const int fps = engine.time().targetFrameRate > 0 ? engine.time().targetFrameRate : kDefaultFrameRate;
+            nextFrame += std::chrono::microseconds(1'000'000 / fps);
+            const auto now = Clock::now();
+            if (nextFrame > now)
+                std::this_thread::sleep_until(nextFrame);
+            else
+                nextFrame = now;
+        }
+    }
+    Timeline(engine, "quit");
+    return 0;
+}
+
+} // namespace zarvok

@@ -1,0 +1,15 @@
+#pragma once
+// Loads every data file of the data directory and collects the error lines: each scene (built into the prototype
+// scene, so no game code wakes), template and settings asset, and boot.json's build settings. Run it on a fresh
+// engine in a binary that registers every class the data names.
+
+#include <string>
+#include <vector>
+
+namespace engine
+{
+
+// The error lines logged on this thread while loading every data file; empty when all of them load cleanly.
+std::vector<std::string> CheckDataFiles();
+
+} // namespace engine

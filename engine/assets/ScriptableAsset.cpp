@@ -1,0 +1,8 @@
+#include "engine/assets/ScriptableAsset.h"
+
+#include "engine/core/Reflection.h"
+
+namespace engine
+{
+ZK_REFLECT(ScriptableAsset);
+} // namespace engine

@@ -1,0 +1,93 @@
+#include "tests/engine/assets/AssetTestTypes.h"
+
+#include "engine/assets/DataLoader.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Transform.h"
+
+#include <cstdlib>
+#include <fstream>
+
+namespace assets_test
+{
+
+std::vector<std::string>& Journal()
+{
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+std::string AssetProbe::Path() const
+{
+    std::string path = gameObject().name();
+    for (const engine::Transform* p = transform().parent(); p; p = p->parent())
+        path = p->gameObject().name() + "/" + path;
+    return path;
+}
+
+void AssetProbe::Awake()
+{
+    awakeCount = count;
+    awakePeer = peer ? peer->Path() + "#" + std::to_string(peer->count) : "none";
+    Journal().push_back("Awake " + Path());
+}
+void AssetProbe::OnEnable()
+{
+    Journal().push_back("OnEnable " + Path());
+}
+void AssetProbe::Start()
+{
+    Journal().push_back("Start " + Path());
+}
+void AssetProbe::OnDisable()
+{
+    Journal().push_back("OnDisable " + Path());
+}
+void AssetProbe::OnDestroy()
+{
+    // The peer is still there during a teardown, even when it is torn down too.
+    Journal().push_back("OnDestroy " + Path() + (peer ? " peer=" + peer->Path() : ""));
+}
+
+ZK_REFLECT(AssetTestSettings, engine::ScriptableAsset)
+    .field("level", &AssetTestSettings::level)
+    .field("title", &AssetTestSettings::title)
+    .field("other", &AssetTestSettings::other);
+ZK_REFLECT(AssetOtherSettings, engine::ScriptableAsset);
+ZK_REFLECT(AssetTestRecord).field("hp", &AssetTestRecord::hp).field("id", &AssetTestRecord::id);
+ZK_REFLECT(AssetProbe, engine::Behaviour)
+    .field("count", &AssetProbe::count)
+    .field("label", &AssetProbe::label)
+    .field("offset", &AssetProbe::offset)
+    .field("records", &AssetProbe::records)
+    .field("target", &AssetProbe::target)
+    .field("peer", &AssetProbe::peer)
+    .field("anchor", &AssetProbe::anchor)
+    .field("settings", &AssetProbe::settings)
+    .field("prefab", &AssetProbe::prefab)
+    .field("onFire", &AssetProbe::onFire)
+    .method("Fire", &AssetProbe::Fire);
+
+AssetsWorld::AssetsWorld() : previousDir_(engine::DataLoader::dataDirectory())
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "zk_assets_XXXXXX").string();
+    if (!mkdtemp(pattern.data())) ADD_FAILURE() << "cannot make a temporary directory";
+    dir_ = pattern;
+    engine::DataLoader::SetDataDirectory(dir_);
+    Journal().clear();
+}
+
+AssetsWorld::~AssetsWorld()
+{
+    engine::DataLoader::SetDataDirectory(previousDir_);
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+}
+
+void AssetsWorld::Write(const std::string& relative, const std::string& text)
+{
+    const auto path = dir_ / relative;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path) << text;
+}
+
+} // namespace assets_test
