@@ -30,5 +30,7 @@ function(zk_test name dir)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LINK} zk_testkit GTest::gtest GTest::gmock GTest::gtest_main)
+  # Keep every library loaded: classes register themselves when their library loads.
+  target_link_options(${name} PRIVATE -Wl,--no-as-needed)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()

@@ -1,5 +1,8 @@
 #include "tests/testkit/TestWorld.h"
 
+#include "engine/assets/DataLoader.h"
+#include "engine/assets/SceneManager.h"
+
 namespace zk::testkit
 {
 
@@ -80,6 +83,19 @@ void TestWorld::StepSeconds(double seconds, double frameSeconds)
         engine_->Step();
     }
 }
+
+bool TestWorld::BuildFromJson(std::string_view json, const std::string& label)
+{
+    const auto parsed = nlohmann::json::parse(json, nullptr, false);
+    if (parsed.is_discarded())
+    {
+        engine::Log::Errorf("{}: malformed JSON", label);
+        return false;
+    }
+    return engine::DataLoader::BuildScene(parsed, label, engine_->activeScene());
+}
+
+bool TestWorld::LoadScene(std::string_view name) { return engine::SceneManager::LoadSceneNow(name); }
 
 engine::SceneObject& TestWorld::Make(std::string name) { return engine_->CreateObject(std::move(name)); }
 

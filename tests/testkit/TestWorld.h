@@ -58,6 +58,12 @@ protected:
     // A new active root object in the active scene.
     engine::SceneObject& Make(std::string name = "Object");
 
+    // Builds objects from scene-format JSON text into the active scene (Awake/OnEnable run before return);
+    // false (with the loader's error lines) when the text is unreadable.
+    bool BuildFromJson(std::string_view json, const std::string& label = "test.json");
+    // Loads data/scenes/NAME.json as the only scene, right now.
+    bool LoadScene(std::string_view name);
+
     // Re-creates the engine (a restart that keeps preferences).
     void Restart();
 
