@@ -1,0 +1,106 @@
+#include "sdk/sandbox/Trace.h"
+
+#include "engine/core/Log.h"
+
+#include <cmath>
+
+namespace sdk::sandbox
+{
+
+std::string_view Trace::KindName(TraceKind kind)
+{
+    switch (kind)
+    {
+    case TraceKind::Call:
+        return "call";
+    case TraceKind::Callback:
+        return "callback";
+    case TraceKind::Event:
+        return "event";
+    }
+    return "event";
+}
+
+void Trace::Write(double timeSeconds, std::string_view thread, std::string_view sdk, TraceKind kind,
+                  std::string_view name, const nlohmann::json& data)
+{
+    nlohmann::json line;
+    std::lock_guard lock(mutex_);
+    line["seq"] = ++seq_;
+    // Microsecond resolution keeps the text of a time stable between runs.
+    line["t"] = std::round(timeSeconds * 1e6) / 1e6;
+    line["sdk"] = sdk;
+    line["kind"] = KindName(kind);
+    line["name"] = name;
+    line["thread"] = thread;
+    line["data"] = data.is_null() ? nlohmann::json::object() : data;
+    std::string text = RedactLocked(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    if (file_.is_open())
+    {
+        file_ << text << '\n';
+        file_.flush();
+    }
+    lines_.push_back(std::move(text));
+}
+
+bool Trace::SetFile(const std::string& path)
+{
+    std::lock_guard lock(mutex_);
+    file_.close();
+    file_.open(path, std::ios::out | std::ios::trunc);
+    if (!file_.is_open())
+    {
+        engine::Log::Errorf("{}: cannot open the trace file for writing", path);
+        return false;
+    }
+    return true;
+}
+
+void Trace::AddSecret(std::string secret, std::string alias)
+{
+    if (secret.empty()) return;
+    std::lock_guard lock(mutex_);
+    for (const auto& [s, a] : secrets_)
+        if (s == secret) return;
+    secrets_.emplace_back(std::move(secret), std::move(alias));
+    // Longer secrets first, so one that contains another is replaced whole.
+    std::stable_sort(secrets_.begin(), secrets_.end(),
+                     [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+}
+
+std::string Trace::Redact(std::string_view text) const
+{
+    std::lock_guard lock(mutex_);
+    return RedactLocked(text);
+}
+
+std::string Trace::RedactLocked(std::string_view text) const
+{
+    std::string out(text);
+    for (const auto& [secret, alias] : secrets_)
+    {
+        for (size_t at = out.find(secret); at != std::string::npos; at = out.find(secret, at + alias.size()))
+            out.replace(at, secret.size(), alias);
+    }
+    return out;
+}
+
+std::vector<std::string> Trace::Lines() const
+{
+    std::lock_guard lock(mutex_);
+    return lines_;
+}
+
+size_t Trace::Size() const
+{
+    std::lock_guard lock(mutex_);
+    return lines_.size();
+}
+
+void Trace::Clear()
+{
+    std::lock_guard lock(mutex_);
+    lines_.clear();
+}
+
+} // namespace sdk::sandbox
