@@ -44,6 +44,10 @@ int RunApp(int argc, char** argv)
     cli.add_option("--data-dir", dataDir, "Folder of scenes, templates and settings (default: ./data)");
     cli.add_option("--seed", options.seed, "Seed of every random choice")->capture_default_str();
     cli.add_flag("--fast", options.fast, "Run on a manual clock as fast as the machine allows");
+    cli.add_option("--sandbox", options.sandboxFile, "Services' sandbox settings (default: DATA/sandbox.json)");
+    cli.add_option("--settings", options.settingsFile,
+                   "Keys and account ids (default: DATA/settings.json, else DATA/settings.example.json)");
+    cli.add_option("--trace", options.traceFile, "Write every service call and callback to FILE as JSON lines");
     CLI::App* run = cli.add_subcommand("run", "Run a script (see docs/SCRIPTS.md)");
     run->add_option("--script", options.scriptPath, "The script to run")->required();
     run->add_flag("--fast", options.fast, "Run on a manual clock as fast as the machine allows");
@@ -54,6 +58,13 @@ int RunApp(int argc, char** argv)
     if (!std::filesystem::is_directory(data) || !std::filesystem::exists(data / "boot.json"))
         return Fail("cannot read the data directory '" + data.string() + "' (it needs a boot.json)");
     engine::DataLoader::SetDataDirectory(data);
+    options.dataDir = data.string();
+    if (options.sandboxFile.empty())
+        options.sandboxFile = (data / "sandbox.json").string();
+    if (options.settingsFile.empty())
+        options.settingsFile =
+            (std::filesystem::exists(data / "settings.json") ? data / "settings.json" : data / "settings.example.json")
+                .string();
 
     std::error_code ec;
     std::filesystem::create_directories(options.stateDir, ec);

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/prefs/SqlitePrefs.h"
+#include "sdk/sandbox/Sandbox.h"
 
 #include <chrono>
 #include <cstdio>
@@ -39,6 +40,13 @@ int RunGame(const RunOptions& options)
     config.prefs = prefs.get();
     config.seed = options.seed;
     engine::Engine engine(config);
+    sdk::sandbox::SandboxOptions sandboxOptions;
+    sandboxOptions.sandboxFile = options.sandboxFile;
+    sandboxOptions.settingsFile = options.settingsFile;
+    sandboxOptions.traceFile = options.traceFile;
+    sandboxOptions.stateDir = options.stateDir;
+    sandboxOptions.seed = options.seed;
+    sdk::sandbox::Sandbox& sandbox = sdk::sandbox::Sandbox::Start(engine, sandboxOptions);
 
     engine::SceneManager::sceneLoaded().Add([&engine](engine::Scene& scene) {
         Timeline(engine, "scene " + scene.name());
@@ -56,6 +64,7 @@ int RunGame(const RunOptions& options)
     {
         if (options.fast)
             manualClock.Advance(kFastFrameSeconds);
+        sandbox.Pump();
         engine.Step();
         if (options.seconds > 0 && engine.realtimeSinceStartup() + 1e-9 >= options.seconds)
             engine.Quit();

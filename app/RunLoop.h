@@ -14,6 +14,10 @@ struct RunOptions
     uint64_t seed = 0;
     bool fast = false;            // manual clock, no sleeping
     std::string scriptPath;       // empty: no script
+    std::string dataDir;          // scenes, templates, settings
+    std::string sandboxFile;      // the services' sandbox settings
+    std::string settingsFile;     // keys and account ids (kept out of version control)
+    std::string traceFile;        // empty: the trace stays in memory
 };
 
 // Creates the engine, loads the first scene and runs frames until quit; returns the exit code.
