@@ -50,8 +50,7 @@ int RunApp(int argc, char** argv)
     cli.add_option("--trace", options.traceFile, "Write every service call and callback to FILE as JSON lines");
     CLI::App* run = cli.add_subcommand("run", "Run a script (see docs/SCRIPTS.md)");
     run->add_option("--script", options.scriptPath, "The script to run")->required();
-    run->add_flag("--fast", options.fast, "Run on a manual clock as fast as the machine allows");
-    run->add_option("--seconds", options.seconds, "Stop after this many seconds of game-clock time");
+    run->fallthrough(); // the common flags may follow the subcommand
     CLI11_PARSE(cli, argc, argv);
 
     const std::filesystem::path data = dataDir.empty() ? DefaultDataDir() : std::filesystem::path(dataDir);

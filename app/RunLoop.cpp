@@ -1,6 +1,8 @@
 #include "app/RunLoop.h"
 
+#include "engine/assets/DataLoader.h"
 #include "engine/assets/SceneManager.h"
+#include "engine/script/ScriptRunner.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -58,10 +60,38 @@ int RunGame(const RunOptions& options)
         return 1;
     }
 
+    // The autopilot plays when no script is named.
+    const std::string scriptPath = options.scriptPath.empty()
+                                       ? engine::DataLoader::PathOf("scripts/autopilot.json").string()
+                                       : options.scriptPath;
+    auto runner = std::make_unique<engine::ScriptRunner>(engine);
+    if (!runner->Load(scriptPath))
+        return 2;
+    Timeline(engine, "script " + scriptPath);
+
+    // Script steps go into the trace beside the services' calls, in the order they happen.
+    size_t tracedSteps = 0;
+    const auto traceSteps = [&] {
+        const nlohmann::json events = runner->EventsJson();
+        for (; tracedSteps < events.size(); ++tracedSteps)
+        {
+            const auto& e = events[tracedSteps];
+            sandbox.trace().Write(e.value("time", 0.0), "main", "script", sdk::sandbox::TraceKind::Event,
+                                  e.value("action", ""), e);
+        }
+    };
+
     using Clock = std::chrono::steady_clock;
     auto nextFrame = Clock::now();
     while (!engine.hasQuit())
     {
+        runner->Advance();
+        traceSteps();
+        if (runner->finished())
+        {
+            engine.Quit();
+            break;
+        }
         if (options.fast)
             manualClock.Advance(kFastFrameSeconds);
         sandbox.Pump();
@@ -79,8 +109,11 @@ int RunGame(const RunOptions& options)
                 nextFrame = now;
         }
     }
-    Timeline(engine, "quit");
-    return 0;
+    traceSteps();
+    const int code = runner->failed() ? 1 : 0;
+    Timeline(engine, code == 0 ? "quit" : "script failed");
+    runner.reset();
+    return code;
 }
 
 } // namespace zarvok

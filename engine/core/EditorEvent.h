@@ -43,6 +43,9 @@ public:
         bindings = other.bindings;
         return *this;
     }
+    // Moves carry both (containers of events may grow).
+    EditorEvent(EditorEvent&&) noexcept = default;
+    EditorEvent& operator=(EditorEvent&&) noexcept = default;
 
     std::vector<EditorBinding> bindings;
 

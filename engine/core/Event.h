@@ -24,6 +24,8 @@ public:
     Event() = default;
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
+    Event(Event&&) noexcept = default;
+    Event& operator=(Event&&) noexcept = default;
 
     // Adds an unowned listener; added twice runs twice.
     EventToken Add(Callback fn) { return AddImpl(std::move(fn), {}, false); }
