@@ -1,0 +1,74 @@
+#include "engine/physics/Collider.h"
+
+#include "engine/core/Reflection.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine
+{
+
+void Collider::SetIsTrigger(bool trigger)
+{
+    if (isTrigger_ == trigger) return;
+    isTrigger_ = trigger;
+    ShapeChanged();
+}
+
+void Collider::SetMaterial(const PhysicsMaterial& material)
+{
+    material_ = material;
+    ShapeChanged();
+}
+
+Rigidbody* Collider::attachedRigidbody() const
+{
+    if (!slot_) return nullptr;
+    const PhysicsWorld* world = PhysicsWorld::Existing();
+    return world ? world->AttachedBody(*this) : nullptr;
+}
+
+void Collider::OnEnable()
+{
+    if (PhysicsWorld* world = PhysicsWorld::Current("Collider")) world->AddCollider(*this);
+}
+
+void Collider::OnDisable()
+{
+    if (!slot_) return;
+    if (PhysicsWorld* world = PhysicsWorld::Existing()) world->RemoveCollider(*this);
+}
+
+void Collider::ShapeChanged()
+{
+    if (!slot_) return;
+    if (PhysicsWorld* world = PhysicsWorld::Existing()) world->ColliderChanged(*this);
+}
+
+SceneObject* Collision::gameObject() const
+{
+    Collider* c = collider.Get();
+    return c ? &c->gameObject() : nullptr;
+}
+
+Transform* Collision::transform() const
+{
+    Collider* c = collider.Get();
+    return c ? &c->transform() : nullptr;
+}
+
+template <> struct FieldAccess<Collider>
+{
+    static constexpr auto isTrigger = &Collider::isTrigger_;
+    static constexpr auto material = &Collider::material_;
+};
+
+ZK_REFLECT(PhysicsMaterial)
+    .field("dynamicFriction", &PhysicsMaterial::dynamicFriction)
+    .field("staticFriction", &PhysicsMaterial::staticFriction)
+    .field("bounciness", &PhysicsMaterial::bounciness);
+ZK_REFLECT(Collider, Behaviour)
+    .field("isTrigger", FieldAccess<Collider>::isTrigger)
+    .field("material", FieldAccess<Collider>::material);
+
+} // namespace engine

@@ -1,0 +1,101 @@
+#pragma once
+// Scene queries and world settings of the running engine's physics world.
+//
+// Every cast takes a layer mask (bits of SceneObject layers) and a trigger rule. Results are sorted by distance
+// from the start. Casts see colliders as of the last step or the last SyncTransforms (poses), and every collider
+// that joined or changed shape since. Bad input (non-finite vectors, a zero direction, a distance or radius
+// that is zero, negative or non-finite) is logged and gives no hit.
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/physics/Ray.h"
+
+#include <limits>
+#include <vector>
+
+namespace engine
+{
+
+class Collider;
+class Rigidbody;
+class Transform;
+
+enum class QueryTriggerInteraction
+{
+    UseGlobal, // Physics::queriesHitTriggers decides
+    Ignore,
+    Collide,
+};
+
+struct RaycastHit
+{
+    Vector3 point;
+    Vector3 normal;
+    float distance = 0;
+    Ref<Collider> collider;
+
+    Rigidbody* rigidbody() const;
+    Transform* transform() const;
+};
+
+class Physics
+{
+public:
+    static constexpr int kAllLayers = -1;
+    static constexpr int kIgnoreRaycastLayer = 1 << 2;
+    static constexpr int kDefaultRaycastLayers = ~kIgnoreRaycastLayer;
+    // Casts of "infinite" length stop here (metres).
+    static constexpr float kMaxCastDistance = 100000.0f;
+    static constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+    // ---- Ray casts -------------------------------------------------------------------------------------
+    static bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance = kInfinity,
+                        int layerMask = kDefaultRaycastLayers,
+                        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    static bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance = kInfinity,
+                        int layerMask = kDefaultRaycastLayers,
+                        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    static bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = kInfinity,
+                        int layerMask = kDefaultRaycastLayers,
+                        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    // Every collider along the ray, nearest first (one hit per collider).
+    static std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction,
+                                              float maxDistance = kInfinity, int layerMask = kDefaultRaycastLayers,
+                                              QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+
+    // ---- Swept shapes (colliders already overlapping the start shape are not reported) -------------------
+    static bool SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
+                           float maxDistance = kInfinity, int layerMask = kDefaultRaycastLayers,
+                           QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    static std::vector<RaycastHit> SphereCastAll(const Vector3& origin, float radius, const Vector3& direction,
+                                                 float maxDistance = kInfinity, int layerMask = kDefaultRaycastLayers,
+                                                 QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    // A capsule whose cap centres are point1 and point2.
+    static bool CapsuleCast(const Vector3& point1, const Vector3& point2, float radius, const Vector3& direction,
+                            RaycastHit& hit, float maxDistance = kInfinity, int layerMask = kDefaultRaycastLayers,
+                            QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    static std::vector<RaycastHit>
+    CapsuleCastAll(const Vector3& point1, const Vector3& point2, float radius, const Vector3& direction,
+                   float maxDistance = kInfinity, int layerMask = kDefaultRaycastLayers,
+                   QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+
+    // ---- Overlaps --------------------------------------------------------------------------------------
+    // Colliders touching the sphere, nearest surface first. The pointers are valid for this frame.
+    static std::vector<Collider*> OverlapSphere(const Vector3& position, float radius, int layerMask = kAllLayers,
+                                                QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    static bool CheckSphere(const Vector3& position, float radius, int layerMask = kDefaultRaycastLayers,
+                            QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+
+    // ---- Settings (per engine) -------------------------------------------------------------------------
+    static Vector3 gravity();
+    static void SetGravity(const Vector3& gravity);
+    static bool queriesHitTriggers();
+    static void SetQueriesHitTriggers(bool hit);
+    // Layers collide by default; ignoring a pair drops its contacts and callbacks from the next step on.
+    static void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
+    static bool GetIgnoreLayerCollision(int layer1, int layer2);
+    // Pushes every collider's and kinematic body's transform pose into the world now (queries see it).
+    static void SyncTransforms();
+};
+
+} // namespace engine

@@ -1,0 +1,1872 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/Rigidbody.h"
+
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <algorithm>
+#include <array>
+#include <btBulletDynamicsCommon.h>
+#include <cmath>
+
+namespace engine
+{
+namespace detail
+{
+
+struct BodySlot;
+
+// One Bullet collision object: a static collider, a trigger, or a body's solid shape.
+struct ObjectRecord
+{
+    enum class Kind
+    {
+        Static,
+        Trigger,
+        Body,
+    };
+    Kind kind = Kind::Static;
+    btCollisionObject* object = nullptr;
+    BodySlot* body = nullptr;            // Body: the body itself; Trigger: the body it moves with (may be none)
+    ColliderSlot* single = nullptr;      // the collider when the object's shape is that collider's own shape
+    std::vector<ColliderSlot*> children; // compound child index -> collider
+    uint32_t layerBits = 0;              // layers of the colliders it carries
+    uint32_t collideMask = 0;            // layers any of them collides with
+    bool inWorld = false;
+
+    ColliderSlot* ColliderAt(int index) const
+    {
+        if (single) return single;
+        if (index >= 0 && static_cast<size_t>(index) < children.size()) return children[static_cast<size_t>(index)];
+        return nullptr;
+    }
+};
+
+struct ColliderSlot
+{
+    Collider* collider = nullptr;
+    SceneObject* object = nullptr; // the collider's object and transform, fixed for its life
+    Transform* transform = nullptr;
+    uint64_t id = 0;
+    uint64_t listensEpoch = ~0ull; // Impl::listenEpoch when `listens` was found
+    bool listens = false;
+    int movedStep = -1000;          // last step its static pose changed
+    BodySlot* body = nullptr;       // the body it moves with
+    ObjectRecord* record = nullptr; // the Bullet object that carries its shape
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btTriangleMesh> mesh;
+    Vector3 offset; // centre in the object's frame, scaled
+    float volume = 0;
+    // Its own Bullet object (static colliders and triggers).
+    std::unique_ptr<btCollisionObject> own;
+    ObjectRecord ownRecord;
+    int layer = 0;
+    uint32_t layerBit = 1;
+    uint32_t collideMask = ~0u;
+    bool trigger = false;
+    bool dirty = false;
+    bool badPose = false;
+    Vector3 pos;
+    Quaternion rot;
+    Vector3 scale{1, 1, 1};
+    size_t index = 0;
+};
+
+struct BodySlot
+{
+    Rigidbody* rb = nullptr;
+    Transform* transform = nullptr; // the body's transform, fixed for its life
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    ObjectRecord record;
+    std::vector<ColliderSlot*> solids;
+    Vector3 com; // centre of mass in the body's frame
+    Vector3 lastPos;
+    Quaternion lastRot;
+    Vector3 preVelocity;
+    float dampingDt = -1;
+    bool dirty = false;
+    bool kinematic = false;
+    bool badPose = false;
+    size_t index = 0;
+};
+
+} // namespace detail
+
+namespace
+{
+
+using detail::BodySlot;
+using detail::ColliderSlot;
+using detail::ObjectRecord;
+
+constexpr float kMinExtent = 0.0001f;
+
+btVector3 ToBt(const glm::vec3& v)
+{
+    return {v.x, v.y, v.z};
+}
+Vector3 FromBt(const btVector3& v)
+{
+    return {v.x(), v.y(), v.z()};
+}
+btQuaternion ToBt(const glm::quat& q)
+{
+    return {q.x, q.y, q.z, q.w};
+}
+Quaternion FromBt(const btQuaternion& q)
+{
+    return Quaternion(q.w(), q.x(), q.y(), q.z());
+}
+btTransform Pose(const Vector3& p, const Quaternion& q)
+{
+    return btTransform(ToBt(q), ToBt(p));
+}
+
+bool Finite(const Vector3& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+bool Finite(const Quaternion& q)
+{
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+// World pose and scale; a root transform is read from its local values without calls.
+struct PoseRead
+{
+    Vector3 pos;
+    Quaternion rot;
+    Vector3 scale;
+};
+PoseRead ReadPose(const Transform& t, bool withScale)
+{
+    if (!t.parent()) return {t.localPosition(), t.localRotation(), t.localScale()};
+    return {t.position(), t.rotation(), withScale ? t.lossyScale() : Vector3()};
+}
+
+int LayerOf(const SceneObject& o)
+{
+    const int layer = o.layer();
+    return layer >= 0 && layer < LayerMask::kLayerCount ? layer : 0;
+}
+
+float ClampExtent(float v, bool& bad)
+{
+    if (!std::isfinite(v) || v < kMinExtent)
+    {
+        bad = true;
+        return std::isfinite(v) ? std::max(std::fabs(v), kMinExtent) : kMinExtent;
+    }
+    return v;
+}
+
+const char* KindName(ColliderShape::Kind kind)
+{
+    switch (kind)
+    {
+    case ColliderShape::Kind::Box:
+        return "BoxCollider";
+    case ColliderShape::Kind::Sphere:
+        return "SphereCollider";
+    case ColliderShape::Kind::Capsule:
+        return "CapsuleCollider";
+    case ColliderShape::Kind::Mesh:
+        return "MeshCollider";
+    }
+    return "Collider";
+}
+
+// Builds the collider's Bullet shape at the given object scale.
+void BuildShape(ColliderSlot& slot, const Vector3& scaleIn)
+{
+    const Collider& c = *slot.collider;
+    const ColliderShape s = c.shape();
+    const std::string& owner = c.gameObject().name();
+    const char* kind = KindName(s.kind);
+    Vector3 scale = scaleIn;
+    for (int i = 0; i < 3; ++i)
+        if (!std::isfinite(scale[i]) || std::fabs(scale[i]) < kMinExtent) scale[i] = kMinExtent;
+    const Vector3 absScale(std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z));
+    slot.offset = Finite(s.center) ? Vector3(s.center * glm::vec3(scale)) : Vector3();
+    if (!Finite(s.center)) Log::Errorf("{} on '{}': the centre is not finite; using (0, 0, 0)", kind, owner);
+    slot.mesh.reset();
+
+    switch (s.kind)
+    {
+    case ColliderShape::Kind::Box:
+    {
+        bool bad = false;
+        Vector3 size(ClampExtent(s.size.x, bad), ClampExtent(s.size.y, bad), ClampExtent(s.size.z, bad));
+        if (bad)
+            Log::Errorf("{} on '{}': size ({}, {}, {}) clamped to at least {}", kind, owner, s.size.x, s.size.y,
+                        s.size.z, kMinExtent);
+        const Vector3 full = size * glm::vec3(absScale);
+        slot.shape = std::make_unique<btBoxShape>(ToBt(full * 0.5f));
+        slot.volume = full.x * full.y * full.z;
+        break;
+    }
+    case ColliderShape::Kind::Sphere:
+    {
+        bool bad = false;
+        const float r0 = ClampExtent(s.radius, bad);
+        if (bad) Log::Errorf("{} on '{}': radius {} clamped to at least {}", kind, owner, s.radius, kMinExtent);
+        const float r = r0 * std::max({absScale.x, absScale.y, absScale.z});
+        slot.shape = std::make_unique<btSphereShape>(r);
+        slot.volume = 4.0f / 3.0f * Mathf::PI * r * r * r;
+        break;
+    }
+    case ColliderShape::Kind::Capsule:
+    {
+        bool bad = false;
+        const float r0 = ClampExtent(s.radius, bad);
+        if (bad) Log::Errorf("{} on '{}': radius {} clamped to at least {}", kind, owner, s.radius, kMinExtent);
+        int axis = s.direction;
+        if (axis < 0 || axis > 2)
+        {
+            Log::Errorf("{} on '{}': direction {} is not 0, 1 or 2; using 1 (Y)", kind, owner, s.direction);
+            axis = 1;
+        }
+        const float h0 = std::isfinite(s.height) ? s.height : 0.0f;
+        const float a = absScale[axis];
+        const float o1 = absScale[(axis + 1) % 3], o2 = absScale[(axis + 2) % 3];
+        const float r = r0 * std::max(o1, o2);
+        const float cylinder = std::max(0.0f, h0 * a - 2.0f * r);
+        if (axis == 0)
+            slot.shape = std::make_unique<btCapsuleShapeX>(r, cylinder);
+        else if (axis == 2)
+            slot.shape = std::make_unique<btCapsuleShapeZ>(r, cylinder);
+        else
+            slot.shape = std::make_unique<btCapsuleShape>(r, cylinder);
+        slot.volume = Mathf::PI * r * r * cylinder + 4.0f / 3.0f * Mathf::PI * r * r * r;
+        break;
+    }
+    case ColliderShape::Kind::Mesh:
+    {
+        slot.shape.reset();
+        slot.volume = 0;
+        static const std::vector<Vector3> noVertices;
+        static const std::vector<int> noTriangles;
+        const auto& v = s.vertices ? *s.vertices : noVertices;
+        const auto& t = s.triangles ? *s.triangles : noTriangles;
+        if (t.size() % 3 != 0)
+            Log::Errorf("{} on '{}': {} triangle indices is not a multiple of 3; the last {} dropped", kind, owner,
+                        t.size(), t.size() % 3);
+        auto mesh = std::make_unique<btTriangleMesh>(true, false);
+        int dropped = 0;
+        for (size_t i = 0; i + 2 < t.size(); i += 3)
+        {
+            const int i0 = t[i], i1 = t[i + 1], i2 = t[i + 2];
+            const auto ok = [&](int k) { return k >= 0 && static_cast<size_t>(k) < v.size() && Finite(v[k]); };
+            if (!ok(i0) || !ok(i1) || !ok(i2))
+            {
+                ++dropped;
+                continue;
+            }
+            const glm::vec3 sc = scale;
+            mesh->addTriangle(ToBt(v[i0] * sc), ToBt(v[i1] * sc), ToBt(v[i2] * sc), false);
+        }
+        if (dropped > 0) Log::Errorf("{} on '{}': {} triangles with bad vertex indices dropped", kind, owner, dropped);
+        if (mesh->getNumTriangles() == 0)
+        {
+            Log::Errorf("{} on '{}': the mesh has no triangles; it collides with nothing", kind, owner);
+            return;
+        }
+        slot.shape = std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true);
+        slot.mesh = std::move(mesh);
+        break;
+    }
+    }
+    if (slot.shape) slot.shape->setUserPointer(&slot);
+}
+
+// Narrow-phase filter between the children of compound shapes (a body's colliders on several layers).
+bool ChildPairAllowed(const btCollisionShape* s0, const btCollisionShape* s1)
+{
+    const auto* a = static_cast<const ColliderSlot*>(s0->getUserPointer());
+    const auto* b = static_cast<const ColliderSlot*>(s1->getUserPointer());
+    if (!a || !b) return true;
+    if (a->body && a->body == b->body) return false;
+    return (a->layerBit & b->collideMask) != 0;
+}
+
+bool PairAllowed(const ObjectRecord& a, const ObjectRecord& b)
+{
+    if (a.body && a.body == b.body) return false;
+    if (!(a.layerBits & b.collideMask) || !(b.layerBits & a.collideMask)) return false;
+    if (a.kind == ObjectRecord::Kind::Trigger || b.kind == ObjectRecord::Kind::Trigger) return a.body || b.body;
+    const auto dynamic = [](const ObjectRecord& r) { return r.kind == ObjectRecord::Kind::Body && !r.body->kinematic; };
+    return dynamic(a) || dynamic(b);
+}
+
+struct BroadphaseFilter final : btOverlapFilterCallback
+{
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override
+    {
+        const auto* r0 =
+            static_cast<const ObjectRecord*>(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
+        const auto* r1 =
+            static_cast<const ObjectRecord*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
+        if (!r0 || !r1) return false; // query objects and strays
+        return PairAllowed(*r0, *r1);
+    }
+};
+
+struct PairKey
+{
+    uint64_t a = 0, b = 0;
+    bool operator==(const PairKey&) const = default;
+    bool operator<(const PairKey& o) const { return a != o.a ? a < o.a : b < o.b; }
+};
+// PairKey -> index, open addressing; keeps its storage between steps.
+class PairTable
+{
+public:
+    void Clear()
+    {
+        used_ = 0;
+        std::fill(slots_.begin(), slots_.end(), Slot{});
+    }
+    // The index stored for the key, or inserts `index` and returns it.
+    uint32_t FindOrAdd(const PairKey& key, uint32_t index)
+    {
+        if ((used_ + 1) * 2 > slots_.size()) Grow();
+        for (size_t i = Hash(key);; i = (i + 1) & (slots_.size() - 1))
+        {
+            Slot& s = slots_[i];
+            if (s.index == kEmpty)
+            {
+                s = Slot{key, index};
+                ++used_;
+                return index;
+            }
+            if (s.key == key) return s.index;
+        }
+    }
+    uint32_t Find(const PairKey& key) const
+    {
+        if (slots_.empty()) return kEmpty;
+        for (size_t i = Hash(key);; i = (i + 1) & (slots_.size() - 1))
+        {
+            const Slot& s = slots_[i];
+            if (s.index == kEmpty || s.key == key) return s.index;
+        }
+    }
+    static constexpr uint32_t kEmpty = ~0u;
+    void swap(PairTable& o) noexcept
+    {
+        slots_.swap(o.slots_);
+        std::swap(used_, o.used_);
+    }
+
+private:
+    struct Slot
+    {
+        PairKey key;
+        uint32_t index = kEmpty;
+    };
+    size_t Hash(const PairKey& k) const
+    {
+        return static_cast<size_t>((k.a * 0x9E3779B97F4A7C15ull ^ k.b) * 0xBF58476D1CE4E5B9ull >> 20) &
+               (slots_.size() - 1);
+    }
+    void Grow()
+    {
+        std::vector<Slot> old;
+        old.swap(slots_);
+        slots_.assign(std::max<size_t>(64, old.size() * 2), Slot{});
+        used_ = 0;
+        for (const Slot& s : old)
+            if (s.index != kEmpty) FindOrAdd(s.key, s.index);
+    }
+    std::vector<Slot> slots_;
+    size_t used_ = 0;
+};
+
+// A touching pair after a step; `a` is the collider with the lower id. Removing a collider erases its pairs,
+// so the slots stay valid.
+struct PairState
+{
+    PairKey key;
+    ColliderSlot* a = nullptr;
+    ColliderSlot* b = nullptr;
+    bool trigger = false;
+};
+
+// Where a touching pair's contact points are: a whole manifold (point -1) or one point of it.
+struct PointRef
+{
+    const btPersistentManifold* manifold = nullptr;
+    int point = -1;
+    bool aIsBody0 = true;
+    uint32_t touch = 0;
+};
+
+enum class Phase
+{
+    Enter,
+    Stay,
+    Exit
+};
+
+// A callback to deliver, made before any is delivered (callbacks may change the world).
+struct ContactEvent
+{
+    Phase phase = Phase::Enter;
+    bool trigger = false;
+    Ref<Collider> a, b;
+    bool aListens = false, bListens = false;
+    Collision forA, forB;
+};
+
+bool QueryAccepts(const ObjectRecord* rec, const PhysicsWorld::QueryFilter& f)
+{
+    if (!rec || !(rec->layerBits & static_cast<uint32_t>(f.layerMask))) return false;
+    return f.hitTriggers || rec->kind != ObjectRecord::Kind::Trigger;
+}
+
+bool QueryAccepts(const ColliderSlot* slot, const PhysicsWorld::QueryFilter& f)
+{
+    return slot && (slot->layerBit & static_cast<uint32_t>(f.layerMask)) && (f.hitTriggers || !slot->trigger);
+}
+
+const ObjectRecord* RecordOf(const btCollisionObject* o)
+{
+    return o ? static_cast<const ObjectRecord*>(o->getUserPointer()) : nullptr;
+}
+
+// Keeps the nearest hit per collider (all) or overall (first).
+struct HitSink
+{
+    struct Candidate
+    {
+        const ColliderSlot* slot = nullptr;
+        Vector3 point;
+        Vector3 normal;
+        float distance = 0;
+    };
+    bool all = false;
+    Candidate best;              // first-hit mode
+    std::vector<Candidate> hits; // every-hit mode: the nearest per collider
+
+    void Add(const ColliderSlot& slot, const Vector3& point, const Vector3& normal, float distance)
+    {
+        if (!all)
+        {
+            if (!best.slot || distance < best.distance) best = Candidate{&slot, point, normal, distance};
+            return;
+        }
+        for (Candidate& c : hits)
+            if (c.slot == &slot)
+            {
+                if (distance < c.distance) c = Candidate{&slot, point, normal, distance};
+                return;
+            }
+        hits.push_back(Candidate{&slot, point, normal, distance});
+    }
+    static RaycastHit Hit(const Candidate& c)
+    {
+        return RaycastHit{c.point, c.normal, c.distance, Ref<Collider>(c.slot->collider)};
+    }
+    bool First(RaycastHit& out) const
+    {
+        if (!best.slot) return false;
+        out = Hit(best);
+        return true;
+    }
+    void Into(std::vector<RaycastHit>& out)
+    {
+        std::sort(hits.begin(), hits.end(),
+                  [](const Candidate& x, const Candidate& y)
+                  { return x.distance != y.distance ? x.distance < y.distance : x.slot->id < y.slot->id; });
+        for (const Candidate& c : hits)
+            out.push_back(Hit(c));
+    }
+};
+
+struct RayCallback final : btCollisionWorld::RayResultCallback
+{
+    RayCallback(const PhysicsWorld::QueryFilter& f, bool all, float length) : filter(f), length(length)
+    {
+        sink.all = all;
+        m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        return QueryAccepts(RecordOf(static_cast<btCollisionObject*>(proxy->m_clientObject)), filter);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override
+    {
+        const ObjectRecord* rec = RecordOf(r.m_collisionObject);
+        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        const ColliderSlot* slot = rec ? rec->ColliderAt(child) : nullptr;
+        if (!QueryAccepts(slot, filter)) return m_closestHitFraction;
+        const btVector3 n = normalInWorld ? r.m_hitNormalLocal
+                                          : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        const float distance = r.m_hitFraction * length;
+        sink.Add(*slot, FromBt(from.lerp(to, r.m_hitFraction)), Vector3(FromBt(n)).normalized(), distance);
+        m_collisionObject = r.m_collisionObject;
+        if (sink.all) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        return r.m_hitFraction;
+    }
+    PhysicsWorld::QueryFilter filter;
+    float length;
+    btVector3 from, to;
+    HitSink sink;
+};
+
+struct SweepCallback final : btCollisionWorld::ConvexResultCallback
+{
+    SweepCallback(const PhysicsWorld::QueryFilter& f, bool all, float length) : filter(f), length(length)
+    {
+        sink.all = all;
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        return QueryAccepts(RecordOf(static_cast<btCollisionObject*>(proxy->m_clientObject)), filter);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override
+    {
+        if (r.m_hitFraction <= 0.0f) return m_closestHitFraction; // already overlapping at the start
+        const ObjectRecord* rec = RecordOf(r.m_hitCollisionObject);
+        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        const ColliderSlot* slot = rec ? rec->ColliderAt(child) : nullptr;
+        if (!QueryAccepts(slot, filter)) return m_closestHitFraction;
+        const btVector3 n = normalInWorld ? r.m_hitNormalLocal
+                                          : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        sink.Add(*slot, FromBt(r.m_hitPointLocal), Vector3(FromBt(n)).normalized(), r.m_hitFraction * length);
+        if (sink.all) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        return r.m_hitFraction;
+    }
+    PhysicsWorld::QueryFilter filter;
+    float length;
+    HitSink sink;
+};
+
+struct OverlapCallback final : btCollisionWorld::ContactResultCallback
+{
+    OverlapCallback(const PhysicsWorld::QueryFilter& f, const btCollisionObject& q, const Vector3& c)
+        : filter(f), query(q), center(c)
+    {
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        const auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        return o != &query && QueryAccepts(RecordOf(o), filter);
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                             const btCollisionObjectWrapper* w1, int, int index1) override
+    {
+        const bool queryIs0 = w0->getCollisionObject() == &query;
+        const btCollisionObject* other = queryIs0 ? w1->getCollisionObject() : w0->getCollisionObject();
+        const ObjectRecord* rec = RecordOf(other);
+        const ColliderSlot* slot = rec ? rec->ColliderAt(queryIs0 ? index1 : index0) : nullptr;
+        if (!QueryAccepts(slot, filter)) return 0;
+        const Vector3 p = FromBt(queryIs0 ? cp.getPositionWorldOnB() : cp.getPositionWorldOnA());
+        const float d = Vector3::Distance(p, center);
+        for (auto& [s, dist] : found)
+            if (s == slot)
+            {
+                dist = std::min(dist, d);
+                return 0;
+            }
+        found.emplace_back(slot, d);
+        return 0;
+    }
+    PhysicsWorld::QueryFilter filter;
+    const btCollisionObject& query;
+    Vector3 center;
+    std::vector<std::pair<const ColliderSlot*, float>> found;
+};
+
+} // namespace
+
+// ---- The world ---------------------------------------------------------------------------------------------
+
+struct PhysicsWorld::Impl
+{
+    BroadphaseFilter filter; // outlives the broadphase that points at it
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+
+    std::vector<std::unique_ptr<ColliderSlot>> colliders;
+    std::vector<uint8_t> cold; // per collider: a root static that stood still lately (see SyncPoses)
+    std::vector<std::unique_ptr<BodySlot>> bodies;
+    std::vector<ColliderSlot*> dirtyColliders;
+    std::vector<BodySlot*> dirtyBodies;
+    std::array<uint32_t, LayerMask::kLayerCount> rows;
+    bool hitTriggers = true;
+    Vector3 gravity{0, -9.81f, 0};
+    std::vector<PairState> pairs; // touching after the last step
+    PairTable pairIndex;
+    std::vector<PairState> touches; // touching after this step
+    PairTable touchIndex;
+    std::vector<PointRef> points;
+    uint64_t listenEpoch = 0;
+    uint64_t lastSequence = 0;
+    // Scratch of Diff, kept between steps.
+    std::vector<uint32_t> start, cursor;
+    std::vector<PointRef> grouped;
+    std::vector<uint8_t> seen;
+    std::vector<std::pair<uint32_t, Phase>> current;
+    int steps = 0;
+
+    Impl()
+    {
+        rows.fill(~0u);
+        world.setGravity(ToBt(gravity));
+        world.setForceUpdateAllAabbs(false);
+        broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+        gCompoundChildShapePairCallback = &ChildPairAllowed;
+        gCompoundCompoundChildShapePairCallback = &ChildPairAllowed;
+    }
+
+    ~Impl()
+    {
+        for (auto& c : colliders)
+            RemoveOwn(*c);
+        for (auto& b : bodies)
+            if (b->record.inWorld) world.removeRigidBody(b->body.get());
+    }
+
+    // ---- Layers ---------------------------------------------------------------------------------------
+
+    void RefreshLayer(ColliderSlot& s)
+    {
+        s.layer = LayerOf(s.collider->gameObject());
+        s.layerBit = 1u << s.layer;
+        s.collideMask = rows[static_cast<size_t>(s.layer)];
+    }
+
+    static void RefreshRecordBits(ObjectRecord& r)
+    {
+        r.layerBits = 0;
+        r.collideMask = 0;
+        const auto add = [&](const ColliderSlot* s)
+        {
+            r.layerBits |= s->layerBit;
+            r.collideMask |= s->collideMask;
+        };
+        if (r.single) add(r.single);
+        for (const ColliderSlot* s : r.children)
+            add(s);
+    }
+
+    // Re-adds an object so the broadphase filters its pairs again.
+    void Refilter(ObjectRecord& r)
+    {
+        if (!r.inWorld) return;
+        if (r.kind == ObjectRecord::Kind::Body)
+        {
+            world.removeRigidBody(r.body->body.get());
+            world.addRigidBody(r.body->body.get(), 1, -1);
+            ApplyGravity(*r.body);
+        }
+        else
+        {
+            world.removeCollisionObject(r.object);
+            world.addCollisionObject(r.object, 1, -1);
+        }
+    }
+
+    // ---- Attachment and structure ----------------------------------------------------------------------
+
+    static BodySlot* FindBody(const Collider& c)
+    {
+        if (c.shape().kind == ColliderShape::Kind::Mesh) return nullptr;
+        for (const SceneObject* o = &c.gameObject(); o; o = o->ParentObject())
+            for (const auto& comp : o->components())
+                if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->slot_) return rb->slot_;
+        return nullptr;
+    }
+
+    void MarkDirty(ColliderSlot& s)
+    {
+        if (!s.dirty)
+        {
+            s.dirty = true;
+            dirtyColliders.push_back(&s);
+        }
+    }
+
+    void MarkDirty(BodySlot& b)
+    {
+        if (!b.dirty)
+        {
+            b.dirty = true;
+            dirtyBodies.push_back(&b);
+        }
+    }
+
+    void RemoveOwn(ColliderSlot& s)
+    {
+        if (s.own && s.ownRecord.inWorld) world.removeCollisionObject(s.own.get());
+        s.ownRecord.inWorld = false;
+        s.own.reset();
+    }
+
+    // Takes a body out of the Bullet world and empties its compound (its colliders' shapes may go away).
+    void DetachBody(BodySlot& b)
+    {
+        if (b.record.inWorld)
+        {
+            b.rb->velocity_ = FromBt(b.body->getLinearVelocity());
+            b.rb->angularVelocity_ = FromBt(b.body->getAngularVelocity());
+            world.removeRigidBody(b.body.get());
+            b.record.inWorld = false;
+        }
+        if (b.compound)
+            while (b.compound->getNumChildShapes() > 0)
+                b.compound->removeChildShapeByIndex(b.compound->getNumChildShapes() - 1);
+        for (ColliderSlot* s : b.solids)
+            if (s->record == &b.record) s->record = nullptr;
+        b.solids.clear();
+        b.record.single = nullptr;
+        b.record.children.clear();
+        MarkDirty(b);
+    }
+
+    void RebuildCollider(ColliderSlot& s)
+    {
+        s.dirty = false;
+        s.listensEpoch = ~0ull;
+        Collider& c = *s.collider;
+        BodySlot* oldBody = s.record && s.record->kind == ObjectRecord::Kind::Body ? s.record->body : nullptr;
+        RemoveOwn(s);
+        if (oldBody) DetachBody(*oldBody);
+        s.record = nullptr;
+        s.trigger = c.isTrigger();
+        s.body = FindBody(c);
+        RefreshLayer(s);
+        if (c.shape().kind == ColliderShape::Kind::Mesh && c.GetComponentInParent<Rigidbody>())
+            Log::Warningf("MeshCollider on '{}': a mesh collider never moves with a body; it stands static",
+                          c.gameObject().name());
+
+        if (s.body && !s.trigger)
+        {
+            MarkDirty(*s.body);
+            return;
+        }
+
+        const Transform& t = c.transform();
+        s.pos = t.position();
+        s.rot = t.rotation();
+        s.scale = t.lossyScale();
+        BuildShape(s, s.scale);
+        if (!s.shape) return;
+        s.own = std::make_unique<btCollisionObject>();
+        s.own->setCollisionShape(s.shape.get());
+        s.own->setFriction(c.material().dynamicFriction);
+        s.own->setRestitution(c.material().bounciness);
+        s.ownRecord = ObjectRecord{};
+        s.ownRecord.kind = s.trigger ? ObjectRecord::Kind::Trigger : ObjectRecord::Kind::Static;
+        s.ownRecord.object = s.own.get();
+        s.ownRecord.body = s.body;
+        s.ownRecord.single = &s;
+        RefreshRecordBits(s.ownRecord);
+        s.own->setUserPointer(&s.ownRecord);
+        int flags = s.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
+        if (s.body)
+        {
+            flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+            s.own->setActivationState(DISABLE_DEACTIVATION);
+        }
+        else
+        {
+            flags |= btCollisionObject::CF_STATIC_OBJECT;
+            s.own->setActivationState(ISLAND_SLEEPING);
+        }
+        s.own->setCollisionFlags(flags);
+        s.badPose = !Finite(s.pos) || !Finite(s.rot);
+        if (s.badPose)
+            Log::Errorf("{} on '{}': the object's pose is not finite; the collider waits at the origin",
+                        KindName(c.shape().kind), c.gameObject().name());
+        const btTransform pose = s.badPose
+                                     ? btTransform::getIdentity()
+                                     : Pose(s.pos, s.rot) * btTransform(btQuaternion::getIdentity(), ToBt(s.offset));
+        s.own->setWorldTransform(pose);
+        s.own->setInterpolationWorldTransform(pose);
+        world.addCollisionObject(s.own.get(), 1, -1);
+        s.ownRecord.inWorld = true;
+        s.record = &s.ownRecord;
+    }
+
+    void ApplyGravity(BodySlot& b)
+    {
+        btRigidBody& body = *b.body;
+        if (b.rb->useGravity_ && !b.kinematic)
+        {
+            body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+            body.setGravity(ToBt(gravity));
+        }
+        else
+        {
+            body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+            body.setGravity(btVector3(0, 0, 0));
+        }
+    }
+
+    void ApplyMass(BodySlot& b)
+    {
+        btRigidBody& body = *b.body;
+        b.kinematic = b.rb->isKinematic_;
+        if (!std::isfinite(b.rb->mass_) || b.rb->mass_ < 1e-7f)
+        {
+            Log::Errorf("Rigidbody on '{}': mass {} clamped to 0.0000001", b.rb->gameObject().name(), b.rb->mass_);
+            b.rb->mass_ = 1e-7f;
+        }
+        if (b.kinematic)
+        {
+            body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+            body.setMassProps(0, btVector3(0, 0, 0));
+            body.setActivationState(DISABLE_DEACTIVATION);
+        }
+        else
+        {
+            body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+            btVector3 inertia(0, 0, 0);
+            if (body.getCollisionShape()) body.getCollisionShape()->calculateLocalInertia(b.rb->mass_, inertia);
+            body.setMassProps(b.rb->mass_, inertia);
+            body.forceActivationState(ACTIVE_TAG);
+            body.setDeactivationTime(0);
+        }
+        body.updateInertiaTensor();
+        b.dampingDt = -1;
+    }
+
+    void RebuildBody(BodySlot& b)
+    {
+        b.dirty = false;
+        Rigidbody& rb = *b.rb;
+        if (b.record.inWorld) DetachBody(b);
+        b.dirty = false;
+
+        const Transform& t = rb.transform();
+        Vector3 bodyPos = t.position();
+        Quaternion bodyRot = t.rotation();
+        b.badPose = !Finite(bodyPos) || !Finite(bodyRot);
+        if (b.badPose)
+        {
+            Log::Errorf("Rigidbody on '{}': the object's pose is not finite; the body waits at the origin",
+                        rb.gameObject().name());
+            bodyPos = Vector3();
+            bodyRot = Quaternion();
+        }
+        const btTransform bodyPose = Pose(bodyPos, bodyRot);
+        const btTransform toBody = bodyPose.inverse();
+
+        for (auto& cs : colliders)
+            if (cs->body == &b && !cs->trigger && !cs->dirty && cs->collider->shape().kind != ColliderShape::Kind::Mesh)
+                b.solids.push_back(cs.get());
+        std::sort(b.solids.begin(), b.solids.end(),
+                  [](const ColliderSlot* x, const ColliderSlot* y) { return x->id < y->id; });
+
+        std::vector<btTransform> locals;
+        float totalVolume = 0;
+        btVector3 weighted(0, 0, 0);
+        for (ColliderSlot* s : b.solids)
+        {
+            const Transform& ct = s->collider->transform();
+            s->pos = ct.position();
+            s->rot = ct.rotation();
+            s->scale = ct.lossyScale();
+            BuildShape(*s, s->scale);
+            const btTransform local =
+                toBody * Pose(s->pos, s->rot) * btTransform(btQuaternion::getIdentity(), ToBt(s->offset));
+            locals.push_back(local);
+            totalVolume += s->volume;
+            weighted += local.getOrigin() * s->volume;
+        }
+
+        b.record = ObjectRecord{};
+        b.record.kind = ObjectRecord::Kind::Body;
+        b.record.body = &b;
+        btCollisionShape* shape = nullptr;
+        const bool simple = b.solids.size() == 1 && &b.solids[0]->collider->gameObject() == &rb.gameObject() &&
+                            locals[0].getOrigin().length2() < 1e-12f;
+        if (simple)
+        {
+            b.com = Vector3();
+            shape = b.solids[0]->shape.get();
+            b.record.single = b.solids[0];
+            b.solids[0]->record = &b.record;
+        }
+        else
+        {
+            if (!b.compound) b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.solids.size()));
+            const btVector3 com = b.solids.empty()  ? btVector3(0, 0, 0)
+                                  : totalVolume > 0 ? weighted / totalVolume
+                                                    : [&]
+            {
+                btVector3 sum(0, 0, 0);
+                for (const auto& l : locals)
+                    sum += l.getOrigin();
+                return sum / static_cast<btScalar>(locals.size());
+            }();
+            b.com = FromBt(com);
+            for (size_t i = 0; i < b.solids.size(); ++i)
+            {
+                btTransform child = locals[i];
+                child.setOrigin(child.getOrigin() - com);
+                b.compound->addChildShape(child, b.solids[i]->shape.get());
+                b.record.children.push_back(b.solids[i]);
+                b.solids[i]->record = &b.record;
+            }
+            shape = b.compound.get();
+        }
+        RefreshRecordBits(b.record);
+
+        const btTransform comPose = bodyPose * btTransform(btQuaternion::getIdentity(), ToBt(b.com));
+        if (!b.body)
+        {
+            btRigidBody::btRigidBodyConstructionInfo info(rb.mass_, nullptr, shape);
+            info.m_startWorldTransform = comPose;
+            b.body = std::make_unique<btRigidBody>(info);
+        }
+        else
+        {
+            b.body->setCollisionShape(shape);
+            b.body->setWorldTransform(comPose);
+        }
+        btRigidBody& body = *b.body;
+        body.setInterpolationWorldTransform(comPose);
+        body.setUserPointer(&b.record);
+        b.record.object = &body;
+        const PhysicsMaterial m = b.solids.empty() ? PhysicsMaterial{} : b.solids[0]->collider->material();
+        body.setFriction(m.dynamicFriction);
+        body.setRestitution(m.bounciness);
+        ApplyMass(b);
+        world.addRigidBody(&body, 1, -1);
+        b.record.inWorld = true;
+        ApplyGravity(b);
+        if (!b.kinematic)
+        {
+            body.setLinearVelocity(ToBt(rb.velocity_));
+            body.setAngularVelocity(ToBt(rb.angularVelocity_));
+        }
+        else
+        {
+            body.setLinearVelocity(btVector3(0, 0, 0));
+            body.setAngularVelocity(btVector3(0, 0, 0));
+        }
+        b.lastPos = t.position();
+        b.lastRot = t.rotation();
+    }
+
+    void SyncStructure()
+    {
+        while (!dirtyColliders.empty() || !dirtyBodies.empty())
+        {
+            std::vector<ColliderSlot*> cs;
+            cs.swap(dirtyColliders);
+            for (ColliderSlot* s : cs)
+                if (s->dirty) RebuildCollider(*s);
+            std::vector<BodySlot*> bs;
+            bs.swap(dirtyBodies);
+            for (BodySlot* b : bs)
+                if (b->dirty) RebuildBody(*b);
+        }
+    }
+
+    // ---- Per-step pose sync --------------------------------------------------------------------------
+
+    void SyncCollider(ColliderSlot& s)
+    {
+        const Collider& c = *s.collider;
+        const SceneObject& o = *s.object;
+        if (LayerOf(o) != s.layer)
+        {
+            RefreshLayer(s);
+            if (s.record)
+            {
+                RefreshRecordBits(*s.record);
+                Refilter(*s.record);
+            }
+        }
+        if (!s.own) return;
+        const PoseRead now = ReadPose(*s.transform, true);
+        const Vector3& pos = now.pos;
+        const Quaternion& rot = now.rot;
+        if (!Finite(pos) || !Finite(rot))
+        {
+            if (!s.badPose)
+                Log::Errorf("{} on '{}': the object's pose is not finite; the collider keeps its last pose",
+                            KindName(c.shape().kind), o.name());
+            s.badPose = true;
+            return;
+        }
+        s.badPose = false;
+        if (now.scale != s.scale)
+        {
+            MarkDirty(s);
+            RebuildCollider(s);
+            return;
+        }
+        if (!s.body && pos == s.pos && rot == s.rot) return;
+        s.pos = pos;
+        s.rot = rot;
+        s.movedStep = steps;
+        const btTransform pose = Pose(pos, rot) * btTransform(btQuaternion::getIdentity(), ToBt(s.offset));
+        s.own->setWorldTransform(pose);
+        if (!s.body)
+        {
+            s.own->setInterpolationWorldTransform(pose);
+            if (s.ownRecord.inWorld) world.updateSingleAabb(s.own.get());
+        }
+    }
+
+    void SyncBody(BodySlot& b, float dt)
+    {
+        Rigidbody& rb = *b.rb;
+        btRigidBody& body = *b.body;
+        bool bitsChanged = false;
+        for (ColliderSlot* s : b.solids)
+            if (LayerOf(*s->object) != s->layer)
+            {
+                RefreshLayer(*s);
+                bitsChanged = true;
+            }
+        if (bitsChanged)
+        {
+            RefreshRecordBits(b.record);
+            Refilter(b.record);
+        }
+
+        // Colliders on child objects follow their objects within the body.
+        if (b.compound && !b.record.children.empty())
+        {
+            const Transform& t = rb.transform();
+            const btTransform toCom =
+                (Pose(t.position(), t.rotation()) * btTransform(btQuaternion::getIdentity(), ToBt(b.com))).inverse();
+            bool moved = false;
+            for (size_t i = 0; i < b.record.children.size(); ++i)
+            {
+                ColliderSlot& s = *b.record.children[i];
+                if (&s.collider->gameObject() == &rb.gameObject()) continue;
+                const Transform& ct = s.collider->transform();
+                const Vector3 p = ct.position();
+                const Quaternion q = ct.rotation();
+                if (!Finite(p) || !Finite(q) || (p == s.pos && q == s.rot && ct.lossyScale() == s.scale)) continue;
+                if (ct.lossyScale() != s.scale)
+                {
+                    MarkDirty(b);
+                    continue;
+                }
+                s.pos = p;
+                s.rot = q;
+                b.compound->updateChildTransform(
+                    static_cast<int>(i), toCom * Pose(p, q) * btTransform(btQuaternion::getIdentity(), ToBt(s.offset)),
+                    false);
+                moved = true;
+            }
+            if (moved) b.compound->recalculateLocalAabb();
+        }
+
+        const PoseRead now = ReadPose(*b.transform, false);
+        Vector3 pos = now.pos;
+        Quaternion rot = now.rot;
+        if (!Finite(pos) || !Finite(rot))
+        {
+            if (!b.badPose)
+                Log::Errorf("Rigidbody on '{}': the object's pose is not finite; the body keeps its last pose",
+                            rb.gameObject().name());
+            b.badPose = true;
+            pos = b.lastPos;
+            rot = b.lastRot;
+        }
+        else
+            b.badPose = false;
+        const btTransform comOffset(btQuaternion::getIdentity(), ToBt(b.com));
+
+        if (b.kinematic)
+        {
+            if (rb.movePosition_) pos = *rb.movePosition_;
+            if (rb.moveRotation_) rot = *rb.moveRotation_;
+            body.setWorldTransform(Pose(pos, rot) * comOffset);
+            b.lastPos = pos;
+            b.lastRot = rot;
+        }
+        else
+        {
+            if (pos != b.lastPos || rot != b.lastRot || rb.movePosition_ || rb.moveRotation_)
+            {
+                if (rb.movePosition_) pos = *rb.movePosition_;
+                if (rb.moveRotation_) rot = *rb.moveRotation_;
+                const btTransform pose = Pose(pos, rot) * comOffset;
+                body.setWorldTransform(pose);
+                body.setInterpolationWorldTransform(pose);
+                body.activate(true);
+                world.updateSingleAabb(&body);
+                b.lastPos = pos;
+                b.lastRot = rot;
+            }
+            const bool push = rb.force_ != Vector3() || rb.torque_ != Vector3() || rb.velocityChange_ != Vector3() ||
+                              rb.angularImpulse_ != Vector3() || rb.angularVelocityChange_ != Vector3();
+            if (push)
+            {
+                body.activate(true);
+                body.applyCentralForce(ToBt(rb.force_));
+                body.applyTorque(ToBt(rb.torque_));
+                body.setLinearVelocity(body.getLinearVelocity() + ToBt(rb.velocityChange_));
+                body.applyTorqueImpulse(ToBt(rb.angularImpulse_));
+                body.setAngularVelocity(body.getAngularVelocity() + ToBt(rb.angularVelocityChange_));
+            }
+            if (b.dampingDt != dt)
+            {
+                // v *= max(0, 1 - drag dt) per step, as Bullet's (1 - d)^dt.
+                const auto damping = [dt](float drag)
+                {
+                    const float keep = std::max(0.0f, 1.0f - drag * dt);
+                    return keep <= 0.0f ? 1.0f : 1.0f - std::pow(keep, 1.0f / dt);
+                };
+                body.setDamping(damping(rb.drag_), damping(rb.angularDrag_));
+                b.dampingDt = dt;
+            }
+        }
+        rb.force_ = rb.torque_ = rb.velocityChange_ = rb.angularImpulse_ = rb.angularVelocityChange_ = Vector3();
+        b.preVelocity = b.kinematic ? Vector3() : FromBt(body.getLinearVelocity());
+    }
+
+    // Static colliders that stood still for a while are looked at every kStaticStride-th step (each one in
+    // turn); those that moved recently, triggers on bodies and colliders with a parent, every step.
+    static constexpr int kStaticStride = 4;
+    static constexpr int kHotSteps = 50;
+
+    void SyncPoses(float dt, bool all)
+    {
+        const size_t phase = static_cast<size_t>(steps % kStaticStride);
+        for (size_t i = 0; i < colliders.size(); ++i)
+        {
+            if (!all && cold[i] && i % kStaticStride != phase) continue;
+            ColliderSlot& s = *colliders[i];
+            SyncCollider(s);
+            if (i < colliders.size() && colliders[i].get() == &s)
+                cold[i] = s.own && !s.body && steps - s.movedStep > kHotSteps && !s.transform->parent();
+        }
+        for (size_t i = 0; i < bodies.size(); ++i)
+        {
+            Prefetch(i + 2);
+            if (bodies[i]->record.inWorld) SyncBody(*bodies[i], dt);
+        }
+        SyncStructure(); // scale changes found above
+    }
+
+    // Bodies and their parts lie apart in memory: fetch one a little ahead.
+    void Prefetch(size_t i) const
+    {
+        if (i >= bodies.size()) return;
+        const BodySlot& b = *bodies[i];
+        __builtin_prefetch(b.rb);
+        __builtin_prefetch(b.body.get());
+        __builtin_prefetch(b.transform);
+    }
+
+    void WriteBack()
+    {
+        for (size_t i = 0; i < bodies.size(); ++i)
+        {
+            Prefetch(i + 2);
+            BodySlot& b = *bodies[i];
+            Rigidbody& rb = *b.rb;
+            const bool moved = rb.movePosition_ || rb.moveRotation_;
+            rb.movePosition_.reset();
+            rb.moveRotation_.reset();
+            if (!b.record.inWorld || b.badPose) continue;
+            if (b.kinematic)
+            {
+                b.preVelocity = FromBt(b.body->getLinearVelocity());
+                if (!moved) continue;
+            }
+            if (!b.kinematic && !b.body->isActive()) continue;
+            const btTransform& world = b.body->getWorldTransform();
+            const Quaternion rot = FromBt(world.getRotation());
+            const Vector3 pos = b.com == Vector3() ? FromBt(world.getOrigin()) : FromBt(world * ToBt(-b.com));
+            if (!Finite(pos) || !Finite(rot)) continue;
+            Transform& t = *b.transform;
+            t.SetPositionAndRotation(pos, rot);
+            const PoseRead back = ReadPose(t, false); // what the next step compares against
+            b.lastPos = back.pos;
+            b.lastRot = back.rot;
+        }
+    }
+
+    // ---- Contacts ------------------------------------------------------------------------------------
+
+    Vector3 VelocityOf(const ColliderSlot* s) const { return s && s->body ? s->body->preVelocity : Vector3(); }
+
+    // The touching pairs of this step (in manifold order) and where their points are.
+    void CollectTouches()
+    {
+        touches.clear();
+        touchIndex.Clear();
+        points.clear();
+        const int n = dispatcher.getNumManifolds();
+        for (int i = 0; i < n; ++i)
+        {
+            if (i + 4 < n)
+            {
+                const btPersistentManifold* ahead = dispatcher.getManifoldByIndexInternal(i + 4);
+                __builtin_prefetch(ahead->getBody0());
+                __builtin_prefetch(ahead->getBody1());
+            }
+            const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            const int count = m->getNumContacts();
+            if (count == 0) continue;
+            const ObjectRecord* r0 = RecordOf(m->getBody0());
+            const ObjectRecord* r1 = RecordOf(m->getBody1());
+            if (!r0 || !r1) continue;
+            const bool whole = r0->single && r1->single; // every point of the manifold is one pair
+            for (int p = 0; p < (whole ? 1 : count); ++p)
+            {
+                const btManifoldPoint& pt = m->getContactPoint(p);
+                ColliderSlot* c0 = r0->ColliderAt(pt.m_index0);
+                ColliderSlot* c1 = r1->ColliderAt(pt.m_index1);
+                if (!c0 || !c1 || c0 == c1) continue;
+                const bool zeroIsA = c0->id < c1->id;
+                const PairKey key{zeroIsA ? c0->id : c1->id, zeroIsA ? c1->id : c0->id};
+                const uint32_t at = touchIndex.FindOrAdd(key, static_cast<uint32_t>(touches.size()));
+                if (at == touches.size())
+                    touches.push_back(PairState{key, zeroIsA ? c0 : c1, zeroIsA ? c1 : c0, c0->trigger || c1->trigger});
+                if (!touches[at].trigger) points.push_back(PointRef{m, whole ? -1 : p, zeroIsA, at});
+            }
+        }
+    }
+
+    // Whether any behaviour would hear about the collider: one other than the physics components themselves.
+    static bool Listens(const SceneObject& o)
+    {
+        if (!o.activeInHierarchy()) return false;
+        for (const auto& c : o.components())
+        {
+            const auto& t = typeid(*c);
+            if (t == typeid(Transform) || t == typeid(Rigidbody) || dynamic_cast<const Collider*>(c.get())) continue;
+            if (dynamic_cast<const Behaviour*>(c.get())) return true;
+        }
+        return false;
+    }
+    // Cached until a behaviour may have been added anywhere (the engine's creation sequence moved) or the
+    // collider was rebuilt. Removals can only turn listening off, which Receivers sees at delivery.
+    bool Listens(ColliderSlot& s) const
+    {
+        if (s.listensEpoch == listenEpoch) return s.listens;
+        s.listensEpoch = listenEpoch;
+        const SceneObject& o = *s.object;
+        const SceneObject* bodyObject = s.body && &s.body->rb->gameObject() != &o ? &s.body->rb->gameObject() : nullptr;
+        s.listens = Listens(o) || (bodyObject && Listens(*bodyObject));
+        return s.listens;
+    }
+
+    // Called once per step with the engine's next creation number.
+    void AdvanceListenEpoch(uint64_t sequence)
+    {
+        if (sequence != lastSequence + 1) ++listenEpoch;
+        lastSequence = sequence;
+    }
+
+    Collision MakeCollision(const PairState& p, bool forA, const PointRef* first, const PointRef* last) const
+    {
+        ColliderSlot* self = forA ? p.a : p.b;
+        ColliderSlot* other = forA ? p.b : p.a;
+        Collision c;
+        c.collider = Ref<Collider>(other->collider);
+        c.rigidbody = Ref<Rigidbody>(other->body ? other->body->rb : nullptr);
+        c.relativeVelocity = VelocityOf(other) - VelocityOf(self);
+        const Ref<Collider> selfRef(self->collider);
+        for (const PointRef* r = first; r != last; ++r)
+        {
+            const int from = r->point < 0 ? 0 : r->point;
+            const int to = r->point < 0 ? r->manifold->getNumContacts() : r->point + 1;
+            // The manifold's normal points at body 0; flip it when this side is body 1.
+            const bool selfIsBody0 = forA == r->aIsBody0;
+            for (int k = from; k < to; ++k)
+            {
+                const btManifoldPoint& pt = r->manifold->getContactPoint(k);
+                ContactPoint cp;
+                cp.point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+                cp.normal = selfIsBody0 ? FromBt(pt.m_normalWorldOnB) : -FromBt(pt.m_normalWorldOnB);
+                cp.separation = pt.getDistance();
+                cp.thisCollider = selfRef;
+                cp.otherCollider = c.collider;
+                c.impulse += cp.normal * pt.getAppliedImpulse();
+                c.contacts.push_back(std::move(cp));
+            }
+        }
+        return c;
+    }
+
+    // Enter/stay/exit against the last step, as events for the pairs someone listens to.
+    std::vector<ContactEvent> Diff()
+    {
+        // Points grouped by pair.
+        start.assign(touches.size() + 1, 0);
+        for (const PointRef& r : points)
+            ++start[r.touch + 1];
+        for (size_t i = 1; i < start.size(); ++i)
+            start[i] += start[i - 1];
+        grouped.resize(points.size());
+        cursor.assign(start.begin(), start.end() - 1);
+        for (const PointRef& r : points)
+            grouped[cursor[r.touch]++] = r;
+
+        std::vector<ContactEvent> events;
+        const auto add = [&](const PairState& p, Phase phase, const PointRef* first, const PointRef* last)
+        {
+            const bool aListens = Listens(*p.a), bListens = Listens(*p.b);
+            if (!aListens && !bListens) return;
+            ContactEvent e;
+            e.phase = phase;
+            e.trigger = p.trigger;
+            e.a = Ref<Collider>(p.a->collider);
+            e.b = Ref<Collider>(p.b->collider);
+            e.aListens = aListens;
+            e.bListens = bListens;
+            if (!p.trigger)
+            {
+                if (aListens) e.forA = MakeCollision(p, true, first, last);
+                if (bListens) e.forB = MakeCollision(p, false, first, last);
+            }
+            events.push_back(std::move(e));
+        };
+
+        seen.assign(pairs.size(), 0);
+        current.clear();
+        for (uint32_t i = 0; i < touches.size(); ++i)
+        {
+            const uint32_t before = pairIndex.Find(touches[i].key);
+            if (before != PairTable::kEmpty) seen[before] = true;
+            current.emplace_back(i, before == PairTable::kEmpty ? Phase::Enter : Phase::Stay);
+        }
+        for (size_t i = 0; i < pairs.size(); ++i)
+            if (!seen[i]) add(pairs[i], Phase::Exit, nullptr, nullptr);
+        for (const auto& [i, phase] : current)
+            add(touches[i], phase, grouped.data() + start[i], grouped.data() + start[i + 1]);
+
+        pairs.swap(touches);
+        pairIndex.swap(touchIndex);
+        return events;
+    }
+
+    void ErasePairsOf(uint64_t id)
+    {
+        const auto gone = [id](const PairState& p) { return p.key.a == id || p.key.b == id; };
+        if (std::none_of(pairs.begin(), pairs.end(), gone)) return;
+        std::erase_if(pairs, gone);
+        pairIndex.Clear();
+        for (uint32_t i = 0; i < pairs.size(); ++i)
+            pairIndex.FindOrAdd(pairs[i].key, i);
+    }
+};
+
+namespace
+{
+
+// Behaviours on the collider's object, then on its body's object when that is another one.
+std::vector<Ref<Behaviour>> Receivers(const Collider& c)
+{
+    std::vector<Ref<Behaviour>> out;
+    const auto add = [&](const SceneObject& o)
+    {
+        if (!o.activeInHierarchy()) return;
+        for (const auto& comp : o.components())
+            if (auto* b = dynamic_cast<Behaviour*>(comp.get())) out.emplace_back(b);
+    };
+    add(c.gameObject());
+    if (const Rigidbody* rb = c.attachedRigidbody(); rb && &rb->gameObject() != &c.gameObject()) add(rb->gameObject());
+    return out;
+}
+
+void DeliverSide(const Ref<Collider>& self, const Ref<Collider>& other, const ContactEvent& e, const Collision& c)
+{
+    Collider* s = self.Get();
+    if (!s) return;
+    for (const Ref<Behaviour>& r : Receivers(*s))
+    {
+        Behaviour* b = r.Get();
+        Collider* o = other.Get();
+        if (!b || !o) continue;
+        if (e.trigger)
+        {
+            switch (e.phase)
+            {
+            case Phase::Enter:
+                b->OnTriggerEnter(*o);
+                break;
+            case Phase::Stay:
+                b->OnTriggerStay(*o);
+                break;
+            case Phase::Exit:
+                b->OnTriggerExit(*o);
+                break;
+            }
+            continue;
+        }
+        switch (e.phase)
+        {
+        case Phase::Enter:
+            b->OnCollisionEnter(c);
+            break;
+        case Phase::Stay:
+            b->OnCollisionStay(c);
+            break;
+        case Phase::Exit:
+            b->OnCollisionExit(c);
+            break;
+        }
+    }
+}
+
+void Deliver(const ContactEvent& e)
+{
+    const Collider* a = e.a.Get();
+    const Collider* b = e.b.Get();
+    if (!a || !b || !a->isInWorld() || !b->isInWorld()) return;
+    if (e.aListens) DeliverSide(e.a, e.b, e, e.forA);
+    if (e.bListens) DeliverSide(e.b, e.a, e, e.forB);
+}
+
+} // namespace
+
+namespace
+{
+// The world of the running engine, so that queries skip the service lookup (one engine at a time).
+PhysicsWorld* gLive = nullptr;
+const Engine* gLiveEngine = nullptr;
+} // namespace
+
+// ---- PhysicsWorld -------------------------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>()), engine_(engine)
+{
+    hookId_ = engine_.AddStageHook(FrameStage::Physics, [this] { Step(engine_.time().fixedDeltaTime); });
+    gLive = this;
+    gLiveEngine = &engine;
+}
+
+PhysicsWorld::~PhysicsWorld()
+{
+    if (gLive == this) gLive = nullptr, gLiveEngine = nullptr;
+    engine_.RemoveStageHook(hookId_);
+    for (auto& s : impl_->colliders)
+        s->collider->slot_ = nullptr;
+    for (auto& b : impl_->bodies)
+        b->rb->slot_ = nullptr;
+}
+
+PhysicsWorld* PhysicsWorld::Current(const char* caller)
+{
+    Engine* e = Engine::TryCurrent();
+    if (!e)
+    {
+        Log::Errorf("{}: no engine is running", caller);
+        return nullptr;
+    }
+    if (gLive && gLiveEngine == e) return gLive;
+    return &e->Service<PhysicsWorld>();
+}
+
+PhysicsWorld* PhysicsWorld::Existing()
+{
+    Engine* e = Engine::TryCurrent();
+    if (gLive && gLiveEngine == e) return gLive;
+    return e ? e->FindService<PhysicsWorld>() : nullptr;
+}
+
+int PhysicsWorld::stepCount() const
+{
+    return impl_->steps;
+}
+
+void PhysicsWorld::Step(float seconds)
+{
+    if (!(seconds > 0) || !std::isfinite(seconds)) return;
+    Impl& w = *impl_;
+    w.SyncStructure();
+    w.SyncPoses(seconds, false);
+    w.world.stepSimulation(seconds, 0, seconds);
+    ++w.steps;
+    w.WriteBack();
+
+    w.CollectTouches();
+    w.AdvanceListenEpoch(engine_.NextSequence());
+    for (const ContactEvent& e : w.Diff())
+        Deliver(e);
+}
+
+// ---- Membership ---------------------------------------------------------------------------------------------
+
+void PhysicsWorld::AddCollider(Collider& collider)
+{
+    if (collider.slot_) return;
+    auto slot = std::make_unique<ColliderSlot>();
+    slot->collider = &collider;
+    slot->object = &collider.gameObject();
+    slot->transform = &collider.transform();
+    slot->id = collider.instanceId();
+    slot->index = impl_->colliders.size();
+    collider.slot_ = slot.get();
+    impl_->MarkDirty(*slot);
+    impl_->colliders.push_back(std::move(slot));
+    impl_->cold.push_back(0);
+}
+
+void PhysicsWorld::RemoveCollider(Collider& collider)
+{
+    ColliderSlot* s = collider.slot_;
+    if (!s) return;
+    Impl& w = *impl_;
+    if (s->record && s->record->kind == ObjectRecord::Kind::Body) w.DetachBody(*s->record->body);
+    w.RemoveOwn(*s);
+    std::erase(w.dirtyColliders, s);
+    w.ErasePairsOf(s->id);
+    collider.slot_ = nullptr;
+    const size_t at = s->index;
+    std::swap(w.colliders[at], w.colliders.back());
+    std::swap(w.cold[at], w.cold.back());
+    w.colliders[at]->index = at;
+    w.colliders.pop_back();
+    w.cold.pop_back();
+}
+
+void PhysicsWorld::ColliderChanged(Collider& collider)
+{
+    if (collider.slot_) impl_->MarkDirty(*collider.slot_);
+}
+
+void PhysicsWorld::AddBody(Rigidbody& body)
+{
+    if (body.slot_) return;
+    auto slot = std::make_unique<BodySlot>();
+    slot->rb = &body;
+    slot->transform = &body.transform();
+    slot->index = impl_->bodies.size();
+    body.slot_ = slot.get();
+    impl_->MarkDirty(*slot);
+    // Colliders below now move with this body.
+    for (Collider* c : body.GetComponentsInChildren<Collider>(true))
+        if (c->slot_) impl_->MarkDirty(*c->slot_);
+    impl_->bodies.push_back(std::move(slot));
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& body)
+{
+    BodySlot* b = body.slot_;
+    if (!b) return;
+    Impl& w = *impl_;
+    w.DetachBody(*b);
+    for (auto& s : w.colliders)
+        if (s->body == b)
+        {
+            s->body = nullptr;
+            if (s->own) s->ownRecord.body = nullptr;
+            w.MarkDirty(*s);
+        }
+    std::erase(w.dirtyBodies, b);
+    body.slot_ = nullptr;
+    const size_t at = b->index;
+    std::swap(w.bodies[at], w.bodies.back());
+    w.bodies[at]->index = at;
+    w.bodies.pop_back();
+}
+
+void PhysicsWorld::BodyChanged(Rigidbody& body)
+{
+    BodySlot* b = body.slot_;
+    if (!b || !b->record.inWorld) return;
+    if (b->kinematic != body.isKinematic_)
+    {
+        // Keep the pose; a body turning dynamic starts at rest.
+        body.velocity_ = Vector3();
+        body.angularVelocity_ = Vector3();
+        impl_->DetachBody(*b);
+        body.velocity_ = Vector3();
+        body.angularVelocity_ = Vector3();
+        impl_->SyncStructure();
+        return;
+    }
+    impl_->ApplyMass(*b);
+    impl_->ApplyGravity(*b);
+    b->body->activate(true);
+}
+
+Rigidbody* PhysicsWorld::AttachedBody(const Collider& collider) const
+{
+    if (!collider.slot_) return nullptr;
+    const BodySlot* b = Impl::FindBody(collider);
+    return b ? b->rb : nullptr;
+}
+
+// ---- Body state ---------------------------------------------------------------------------------------------
+
+Vector3 PhysicsWorld::BodyVelocity(const Rigidbody& body) const
+{
+    const BodySlot* b = body.slot_;
+    if (!b || !b->record.inWorld) return body.velocity_;
+    return FromBt(b->body->getLinearVelocity());
+}
+
+Vector3 PhysicsWorld::BodyAngularVelocity(const Rigidbody& body) const
+{
+    const BodySlot* b = body.slot_;
+    if (!b || !b->record.inWorld) return body.angularVelocity_;
+    return FromBt(b->body->getAngularVelocity());
+}
+
+void PhysicsWorld::SetBodyVelocity(Rigidbody& body, const Vector3& linear, const Vector3& angular)
+{
+    BodySlot* b = body.slot_;
+    body.velocity_ = linear;
+    body.angularVelocity_ = angular;
+    if (!b || !b->record.inWorld || b->kinematic) return;
+    b->body->setLinearVelocity(ToBt(linear));
+    b->body->setAngularVelocity(ToBt(angular));
+    if (linear != Vector3() || angular != Vector3()) b->body->activate(true);
+}
+
+Vector3 PhysicsWorld::BodyPosition(const Rigidbody& body) const
+{
+    const BodySlot* b = body.slot_;
+    if (!b || !b->record.inWorld) return body.transform().position();
+    return FromBt((b->body->getWorldTransform() * btTransform(btQuaternion::getIdentity(), ToBt(-b->com))).getOrigin());
+}
+
+Quaternion PhysicsWorld::BodyRotation(const Rigidbody& body) const
+{
+    const BodySlot* b = body.slot_;
+    if (!b || !b->record.inWorld) return body.transform().rotation();
+    return FromBt(b->body->getWorldTransform().getRotation());
+}
+
+Vector3 PhysicsWorld::BodyCenterOfMass(const Rigidbody& body) const
+{
+    const BodySlot* b = body.slot_;
+    if (!b || !b->record.inWorld) return body.transform().position();
+    return FromBt(b->body->getWorldTransform().getOrigin());
+}
+
+void PhysicsWorld::TeleportBody(Rigidbody& body, const Vector3& position, const Quaternion& rotation)
+{
+    Transform& t = body.transform();
+    t.SetPositionAndRotation(position, rotation);
+    BodySlot* b = body.slot_;
+    if (!b || !b->record.inWorld) return;
+    const btTransform pose = Pose(position, rotation) * btTransform(btQuaternion::getIdentity(), ToBt(b->com));
+    b->body->setWorldTransform(pose);
+    b->body->setInterpolationWorldTransform(pose);
+    impl_->world.updateSingleAabb(b->body.get());
+    if (!b->kinematic) b->body->activate(true);
+    b->lastPos = t.position();
+    b->lastRot = t.rotation();
+}
+
+bool PhysicsWorld::BodySleeping(const Rigidbody& body) const
+{
+    const BodySlot* b = body.slot_;
+    return b && b->record.inWorld && !b->kinematic && !b->body->isActive();
+}
+
+void PhysicsWorld::SetBodySleeping(Rigidbody& body, bool sleeping)
+{
+    BodySlot* b = body.slot_;
+    if (!b || !b->record.inWorld || b->kinematic) return;
+    if (sleeping)
+    {
+        b->body->setLinearVelocity(btVector3(0, 0, 0));
+        b->body->setAngularVelocity(btVector3(0, 0, 0));
+        b->body->setActivationState(ISLAND_SLEEPING);
+    }
+    else
+        b->body->activate(true);
+}
+
+// ---- Queries ------------------------------------------------------------------------------------------------
+
+namespace
+{
+std::unique_ptr<btConvexShape> SweepShape(const Vector3& capsuleHalfAxis, float radius, btQuaternion& orient)
+{
+    orient = btQuaternion::getIdentity();
+    const float half = capsuleHalfAxis.magnitude();
+    if (half <= kMinExtent) return std::make_unique<btSphereShape>(radius);
+    orient = ToBt(Quaternion::FromToRotation(Vector3::up(), capsuleHalfAxis));
+    return std::make_unique<btCapsuleShape>(radius, 2.0f * half);
+}
+} // namespace
+
+void PhysicsWorld::RunRay(const Vector3& origin, const Vector3& direction, float distance, const QueryFilter& filter,
+                          bool all, void* sinkOut)
+{
+    impl_->SyncStructure();
+    const float length = std::min(distance, Physics::kMaxCastDistance);
+    RayCallback cb(filter, all, length);
+    cb.from = ToBt(origin);
+    cb.to = ToBt(origin + direction * length);
+    impl_->world.rayTest(cb.from, cb.to, cb);
+    *static_cast<HitSink*>(sinkOut) = std::move(cb.sink);
+}
+
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float distance, const QueryFilter& filter,
+                           RaycastHit& hit)
+{
+    HitSink sink;
+    RunRay(origin, direction, distance, filter, false, &sink);
+    return sink.First(hit);
+}
+
+void PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, float distance,
+                              const QueryFilter& filter, std::vector<RaycastHit>& out)
+{
+    HitSink sink;
+    RunRay(origin, direction, distance, filter, true, &sink);
+    sink.Into(out);
+}
+
+void PhysicsWorld::RunSweep(const Vector3& center, const Vector3& capsuleHalfAxis, float radius,
+                            const Vector3& direction, float distance, const QueryFilter& filter, bool all,
+                            void* sinkOut)
+{
+    impl_->SyncStructure();
+    const float length = std::min(distance, Physics::kMaxCastDistance);
+    btQuaternion orient;
+    const std::unique_ptr<btConvexShape> shape = SweepShape(capsuleHalfAxis, radius, orient);
+    SweepCallback cb(filter, all, length);
+    const btTransform from(orient, ToBt(center));
+    const btTransform to(orient, ToBt(center + direction * length));
+    impl_->world.convexSweepTest(shape.get(), from, to, cb, 0.0f);
+    *static_cast<HitSink*>(sinkOut) = std::move(cb.sink);
+}
+
+bool PhysicsWorld::Sweep(const Vector3& center, const Vector3& capsuleHalfAxis, float radius, const Vector3& direction,
+                         float distance, const QueryFilter& filter, RaycastHit& hit)
+{
+    HitSink sink;
+    RunSweep(center, capsuleHalfAxis, radius, direction, distance, filter, false, &sink);
+    return sink.First(hit);
+}
+
+void PhysicsWorld::SweepAll(const Vector3& center, const Vector3& capsuleHalfAxis, float radius,
+                            const Vector3& direction, float distance, const QueryFilter& filter,
+                            std::vector<RaycastHit>& out)
+{
+    HitSink sink;
+    RunSweep(center, capsuleHalfAxis, radius, direction, distance, filter, true, &sink);
+    sink.Into(out);
+}
+
+void PhysicsWorld::OverlapSphere(const Vector3& center, float radius, const QueryFilter& filter, bool firstOnly,
+                                 std::vector<Collider*>& out)
+{
+    impl_->SyncStructure();
+    btSphereShape sphere(radius);
+    btCollisionObject query;
+    query.setCollisionShape(&sphere);
+    query.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+    OverlapCallback cb(filter, query, center);
+    impl_->world.contactTest(&query, cb);
+    std::sort(cb.found.begin(), cb.found.end(),
+              [](const auto& x, const auto& y)
+              { return x.second != y.second ? x.second < y.second : x.first->id < y.first->id; });
+    for (const auto& [slot, d] : cb.found)
+    {
+        out.push_back(slot->collider);
+        if (firstOnly) return;
+    }
+}
+
+// ---- Settings -----------------------------------------------------------------------------------------------
+
+Vector3 PhysicsWorld::gravity() const
+{
+    return impl_->gravity;
+}
+
+void PhysicsWorld::SetGravity(const Vector3& gravity)
+{
+    Impl& w = *impl_;
+    w.gravity = gravity;
+    w.world.setGravity(ToBt(gravity));
+    for (auto& b : w.bodies)
+        if (b->record.inWorld)
+        {
+            w.ApplyGravity(*b);
+            b->body->activate(true);
+        }
+}
+
+bool PhysicsWorld::queriesHitTriggers() const
+{
+    return impl_->hitTriggers;
+}
+void PhysicsWorld::SetQueriesHitTriggers(bool hit)
+{
+    impl_->hitTriggers = hit;
+}
+
+void PhysicsWorld::SetLayerCollision(int layer1, int layer2, bool collide)
+{
+    Impl& w = *impl_;
+    const auto set = [&](int a, int b)
+    {
+        uint32_t& row = w.rows[static_cast<size_t>(a)];
+        row = collide ? row | (1u << b) : row & ~(1u << b);
+    };
+    set(layer1, layer2);
+    set(layer2, layer1);
+    for (auto& s : w.colliders)
+        w.RefreshLayer(*s);
+    for (auto& s : w.colliders)
+        if (s->own)
+        {
+            Impl::RefreshRecordBits(s->ownRecord);
+            w.Refilter(s->ownRecord);
+        }
+    for (auto& b : w.bodies)
+    {
+        Impl::RefreshRecordBits(b->record);
+        w.Refilter(b->record);
+    }
+}
+
+bool PhysicsWorld::LayersCollide(int layer1, int layer2) const
+{
+    return (impl_->rows[static_cast<size_t>(layer1)] >> layer2) & 1u;
+}
+
+void PhysicsWorld::SyncTransforms()
+{
+    Impl& w = *impl_;
+    w.SyncStructure();
+    for (auto& s : w.colliders)
+        w.SyncCollider(*s);
+    for (auto& b : w.bodies)
+    {
+        if (!b->record.inWorld) continue;
+        const Transform& t = b->rb->transform();
+        const Vector3 pos = t.position();
+        const Quaternion rot = t.rotation();
+        if (!Finite(pos) || !Finite(rot) || (pos == b->lastPos && rot == b->lastRot)) continue;
+        const btTransform pose = Pose(pos, rot) * btTransform(btQuaternion::getIdentity(), ToBt(b->com));
+        b->body->setWorldTransform(pose);
+        if (!b->kinematic)
+        {
+            b->body->setInterpolationWorldTransform(pose);
+            b->lastPos = pos;
+            b->lastRot = rot;
+        }
+        w.world.updateSingleAabb(b->body.get());
+    }
+    w.SyncStructure();
+}
+
+} // namespace engine

@@ -1,0 +1,173 @@
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshSurface.h"
+#include "tests/testkit/TestWorld.h"
+
+#include <gtest/gtest.h>
+
+namespace engine
+{
+namespace
+{
+
+// An L of three 2 x 2 quads at y = 0 (A: x 0..2 z 0..2, B: x 2..4 z 0..2, C: x 2..4 z 2..4) and an island D
+// (x 10..12, z 0..2) of area 3, joined to nothing unless linked.
+NavMeshData LMesh(bool linkIsland = false)
+{
+    NavMeshData d;
+    d.vertices = {{0, 0, 0}, {2, 0, 0}, {4, 0, 0},  {0, 0, 2},  {2, 0, 2},  {4, 0, 2},
+                  {2, 0, 4}, {4, 0, 4}, {10, 0, 0}, {12, 0, 0}, {10, 0, 2}, {12, 0, 2}};
+    d.polygons = {{0, 3, 4, 1}, {1, 4, 5, 2}, {4, 6, 7, 5}, {8, 10, 11, 9}};
+    d.areas = {0, 0, 0, 3};
+    if (linkIsland) d.links = {1, 3};
+    return d;
+}
+
+class NavMeshFixture : public zk::testkit::TestWorld
+{
+protected:
+    NavMeshSurface& Surface(NavMeshData data)
+    {
+        NavMeshSurface& s = Make("Surface").AddComponent<NavMeshSurface>();
+        s.SetData(std::move(data));
+        return s;
+    }
+    NavMeshAgent& Agent(const Vector3& at, float speed = 2)
+    {
+        SceneObject& o = Make("Agent");
+        o.transform().SetPosition(at);
+        NavMeshAgent& a = o.AddComponent<NavMeshAgent>();
+        a.SetSpeed(speed);
+        return a;
+    }
+};
+
+class NavMeshSample : public NavMeshFixture
+{
+};
+
+TEST_F(NavMeshSample, FindsTheNearestPointWithinTheDistanceAndAreas)
+{
+    Surface(LMesh());
+    NavMeshHit hit;
+    ASSERT_TRUE(NavMesh::SamplePosition({1, 0.6f, 1}, hit, 1));
+    EXPECT_NEAR(Vector3::Distance(hit.position, {1, 0, 1}), 0, 1e-5f);
+    EXPECT_NEAR(hit.distance, 0.6f, 1e-5f);
+    EXPECT_NEAR(hit.normal.y, 1, 1e-5f);
+
+    ASSERT_TRUE(NavMesh::SamplePosition({-0.5f, 0, 1}, hit, 1)); // off the edge: the edge point
+    EXPECT_NEAR(hit.position.x, 0, 1e-5f);
+    EXPECT_FALSE(NavMesh::SamplePosition({1, 2, 1}, hit, 1));
+    EXPECT_FALSE(hit.hit);
+
+    ASSERT_TRUE(NavMesh::SamplePosition({11, 0, 1}, hit, 1));
+    EXPECT_EQ(hit.mask, 1 << 3);
+    EXPECT_FALSE(NavMesh::SamplePosition({11, 0, 1}, hit, 1, ~(1 << 3)));
+}
+
+TEST_F(NavMeshSample, DisabledSurfaceAndBadInputGiveNoHit)
+{
+    NavMeshSurface& s = Surface(LMesh());
+    NavMeshHit hit;
+    EXPECT_FALSE(NavMesh::SamplePosition({NAN, 0, 0}, hit, 1));
+    EXPECT_FALSE(log().Errors().empty());
+    s.SetEnabled(false);
+    EXPECT_FALSE(NavMesh::SamplePosition({1, 0, 1}, hit, 1));
+}
+
+class NavMeshPathing : public NavMeshFixture
+{
+};
+
+TEST_F(NavMeshPathing, AgentWalksAroundTheCornerAndStopsAtTheDestination)
+{
+    Surface(LMesh());
+    NavMeshAgent& agent = Agent({0.5f, 0.3f, 0.5f});
+    EXPECT_TRUE(agent.isOnNavMesh());
+    EXPECT_NEAR(agent.transform().position().y, 0, 1e-5f); // placed on the mesh
+    ASSERT_TRUE(agent.SetDestination({3, 0, 3.5f}));
+    EXPECT_EQ(agent.pathStatus(), NavMeshPathStatus::PathComplete);
+    const float total = agent.remainingDistance();
+    EXPECT_GT(total, Vector3::Distance({0.5f, 0, 0.5f}, {3, 0, 3.5f})); // it bends round the corner
+
+    StepSeconds(1.0, 0.02);
+    EXPECT_NEAR(agent.remainingDistance(), total - 2.0f, 0.05f);
+    EXPECT_NEAR(agent.velocity().magnitude(), 2.0f, 1e-3f);
+    // Every point of the walk lies over the L.
+    const Vector3 p = agent.transform().position();
+    EXPECT_TRUE((p.x <= 2 && p.z <= 2) || p.x >= 2);
+
+    StepSeconds(3.0, 0.02);
+    EXPECT_NEAR(Vector3::Distance(agent.transform().position(), {3, 0, 3.5f}), 0, 1e-4f);
+    EXPECT_FALSE(agent.hasPath());
+    EXPECT_EQ(agent.remainingDistance(), 0);
+    EXPECT_EQ(agent.velocity(), Vector3());
+}
+
+TEST_F(NavMeshPathing, StoppingDistanceIsStoppedAndTimeScaleHoldTheAgent)
+{
+    Surface(LMesh());
+    NavMeshAgent& agent = Agent({0.5f, 0, 1});
+    agent.SetStoppingDistance(1);
+    ASSERT_TRUE(agent.SetDestination({3.5f, 0, 1}));
+    agent.SetIsStopped(true);
+    StepSeconds(1, 0.02);
+    EXPECT_EQ(agent.transform().position(), Vector3(0.5f, 0, 1));
+
+    agent.SetIsStopped(false);
+    Time::SetTimeScale(0);
+    StepSeconds(1, 0.02);
+    EXPECT_EQ(agent.transform().position(), Vector3(0.5f, 0, 1));
+
+    Time::SetTimeScale(1);
+    StepSeconds(5, 0.02);
+    EXPECT_NEAR(agent.transform().position().x, 2.5f, 1e-3f);
+    EXPECT_NEAR(agent.remainingDistance(), 1.0f, 1e-3f);
+}
+
+TEST_F(NavMeshPathing, UnreachableIslandGivesAPartialPathUnlessLinked)
+{
+    NavMeshSurface& surface = Surface(LMesh());
+    NavMeshAgent& agent = Agent({0.5f, 0, 1});
+    ASSERT_TRUE(agent.SetDestination({11, 0, 1}));
+    EXPECT_EQ(agent.pathStatus(), NavMeshPathStatus::PathPartial);
+    EXPECT_NEAR(agent.destination().x, 4, 1e-4f); // the reachable point nearest the island
+
+    surface.SetData(LMesh(true));
+    ASSERT_TRUE(agent.SetDestination({11, 0, 1}));
+    EXPECT_EQ(agent.pathStatus(), NavMeshPathStatus::PathComplete);
+    StepSeconds(8, 0.02);
+    EXPECT_NEAR(Vector3::Distance(agent.transform().position(), {11, 0, 1}), 0, 1e-3f);
+
+    agent.SetAreaMask(~(1 << 3)); // the island's area is now closed to it
+    EXPECT_FALSE(agent.SetDestination({1, 0, 1}));
+}
+
+TEST_F(NavMeshPathing, AgentOffTheMeshRefusesDestinationsAndWarpPlacesIt)
+{
+    Surface(LMesh());
+    NavMeshAgent& agent = Agent({50, 0, 50});
+    EXPECT_FALSE(agent.isOnNavMesh());
+    EXPECT_FALSE(agent.SetDestination({1, 0, 1}));
+    EXPECT_TRUE(log().Contains("not close enough"));
+    ASSERT_TRUE(agent.Warp({3, 0.5f, 3}));
+    EXPECT_EQ(agent.transform().position(), Vector3(3, 0, 3));
+    EXPECT_TRUE(agent.SetDestination({1, 0, 1}));
+    agent.SetAvoidancePriority(150);
+    EXPECT_EQ(agent.avoidancePriority(), 99);
+}
+
+TEST_F(NavMeshPathing, BadPolygonsAreDroppedWithAnError)
+{
+    NavMeshData d = LMesh();
+    d.polygons.push_back({0, 1});
+    d.polygons.push_back({0, 1, 99});
+    Surface(std::move(d));
+    NavMeshHit hit;
+    EXPECT_TRUE(NavMesh::SamplePosition({1, 0, 1}, hit, 1));
+    EXPECT_TRUE(log().Contains("2 polygons"));
+}
+
+} // namespace
+} // namespace engine
