@@ -1,0 +1,69 @@
+#include "engine/animation/AnimationSystem.h"
+
+#include "engine/animation/Animation.h"
+#include "engine/animation/Animator.h"
+#include "engine/assets/DataLoader.h"
+#include "engine/core/Log.h"
+
+#include <algorithm>
+
+namespace engine
+{
+
+AnimationSystem::AnimationSystem(Engine& engine) : engine_(engine)
+{
+    hook_ = engine_.AddStageHook(FrameStage::Animation, [this] { Advance(); });
+}
+
+AnimationSystem::~AnimationSystem()
+{
+    engine_.RemoveStageHook(hook_);
+}
+
+std::shared_ptr<const AnimatorController> AnimationSystem::Controller(std::string_view name)
+{
+    if (const auto it = controllers_.find(name); it != controllers_.end()) return it->second;
+    const std::string relative = "animators/" + std::string(name) + ".json";
+    if (!DataLoader::Exists(relative))
+    {
+        Log::Errorf("Animator controller '{}': no file {}", name, relative);
+        return nullptr;
+    }
+    const auto data = DataLoader::ReadJson(relative); // logs a malformed file itself
+    if (!data) return nullptr;
+    auto controller = AnimatorController::Parse(*data, relative);
+    if (controller) controllers_.emplace(std::string(name), controller);
+    return controller;
+}
+
+void AnimationSystem::Add(Animator& animator)
+{
+    if (std::none_of(animators_.begin(), animators_.end(), [&](const Ref<Animator>& a) { return a == &animator; }))
+        animators_.emplace_back(animator);
+}
+
+void AnimationSystem::Add(Animation& animation)
+{
+    if (std::none_of(clipPlayers_.begin(), clipPlayers_.end(),
+                     [&](const Ref<Animation>& a) { return a == &animation; }))
+        clipPlayers_.emplace_back(animation);
+}
+
+void AnimationSystem::Advance()
+{
+    const float scaled = engine_.time().deltaTime;
+    const float unscaled = engine_.time().unscaledDeltaTime;
+    // By index: an event may enable further animators (appended, first advanced next frame).
+    const size_t count = animators_.size();
+    for (size_t i = 0; i < count; ++i)
+        if (Animator* a = animators_[i].Get(); a && a->isActiveAndEnabled())
+            a->Advance(a->updateMode() == AnimatorUpdateMode::UnscaledTime ? unscaled : scaled);
+    std::erase_if(animators_, [](const Ref<Animator>& a) { return !a || !a->isActiveAndEnabled(); });
+
+    const size_t players = clipPlayers_.size();
+    for (size_t i = 0; i < players; ++i)
+        if (Animation* a = clipPlayers_[i].Get(); a && a->isActiveAndEnabled()) a->Advance(scaled);
+    std::erase_if(clipPlayers_, [](const Ref<Animation>& a) { return !a || !a->isActiveAndEnabled(); });
+}
+
+} // namespace engine

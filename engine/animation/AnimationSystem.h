@@ -1,0 +1,46 @@
+#pragma once
+// Per-engine animation state: the parsed controllers by name and the live animators and clip players, which it
+// advances in step 6 of every frame (FrameStage::Animation), in the order they were enabled.
+
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine
+{
+
+class Animator;
+class Animation;
+class AnimatorController;
+
+class AnimationSystem final : public EngineService
+{
+public:
+    explicit AnimationSystem(Engine& engine);
+    ~AnimationSystem() override;
+
+    // The controller of data/animators/NAME.json, parsed on first use; none when missing or unusable (the error
+    // is logged once, and the next call tries again).
+    std::shared_ptr<const AnimatorController> Controller(std::string_view name);
+
+    // Advances every live animator and clip player by its frame time (scaled or unscaled as it asks).
+    void Advance();
+
+    // Used by the components as they are enabled.
+    void Add(Animator& animator);
+    void Add(Animation& animation);
+
+private:
+    Engine& engine_;
+    int hook_ = 0;
+    std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> controllers_;
+    std::vector<Ref<Animator>> animators_;
+    std::vector<Ref<Animation>> clipPlayers_;
+};
+
+} // namespace engine
