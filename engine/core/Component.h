@@ -118,3 +118,6 @@ private:
 };
 
 } // namespace engine
+
+// The GetComponent family of Component is defined beside SceneObject.
+#include "engine/core/SceneObject.h"

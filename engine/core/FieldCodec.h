@@ -12,6 +12,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
+#include <array>
 #include <limits>
 
 namespace engine
@@ -166,50 +167,51 @@ template <class E> struct FieldCodec<std::vector<E>>
 
 namespace detail
 {
-// Reads numbers named by `keys` from an object ({"x":1,...}) or an array ([1,...]) into out; missing keys keep out.
-inline bool ReadFloats(const nlohmann::json& j, std::initializer_list<const char*> keys, float* out, ReadContext& ctx)
+// Reads numbers named by `keys` from an object ({"x":1,...}) or a list ([1,...]) into `values`; missing keys keep
+// their values. Nothing changes when the value is malformed.
+template <size_t N>
+bool ReadFloats(const nlohmann::json& j, const std::array<const char*, N>& keys, std::array<float, N>& values,
+                ReadContext& ctx)
 {
-    size_t i = 0;
+    std::array<float, N> read = values;
     if (j.is_array())
     {
-        if (j.size() > keys.size())
+        if (j.size() > N)
         {
             ctx.Error("too many components");
             return false;
         }
-        for (const auto& item : j)
+        for (size_t i = 0; i < j.size(); ++i)
         {
-            if (!item.is_number())
+            if (!j[i].is_number())
             {
                 ctx.Error("expected numbers");
                 return false;
             }
-            out[i++] = item.get<float>();
+            read[i] = j[i].get<float>();
         }
-        return true;
     }
-    if (!j.is_object())
+    else if (j.is_object())
+    {
+        for (size_t i = 0; i < N; ++i)
+        {
+            const auto it = j.find(keys[i]);
+            if (it == j.end())
+                continue;
+            if (!it->is_number())
+            {
+                ctx.Error(std::string("expected a number for '") + keys[i] + "'");
+                return false;
+            }
+            read[i] = it->template get<float>();
+        }
+    }
+    else
     {
         ctx.Error(std::string("expected an object or a list of numbers, got ") + JsonTypeName(j));
         return false;
     }
-    float tmp[4];
-    for (const char* k : keys)
-    {
-        tmp[i] = out[i];
-        if (auto it = j.find(k); it != j.end())
-        {
-            if (!it->is_number())
-            {
-                ctx.Error(std::string("expected a number for '") + k + "'");
-                return false;
-            }
-            tmp[i] = it->get<float>();
-        }
-        ++i;
-    }
-    for (size_t n = 0; n < keys.size(); ++n)
-        out[n] = tmp[n];
+    values = read;
     return true;
 }
 } // namespace detail
@@ -218,7 +220,11 @@ template <> struct FieldCodec<Vector2>
 {
     static bool Read(Vector2& v, const nlohmann::json& j, ReadContext& ctx)
     {
-        return detail::ReadFloats(j, {"x", "y"}, &v.x, ctx);
+        std::array<float, 2> f{v.x, v.y};
+        if (!detail::ReadFloats<2>(j, {"x", "y"}, f, ctx))
+            return false;
+        v = Vector2(f[0], f[1]);
+        return true;
     }
     static nlohmann::json Write(const Vector2& v) { return {{"x", v.x}, {"y", v.y}}; }
     static void Remap(Vector2&, const RefRemapper&) {}
@@ -228,7 +234,11 @@ template <> struct FieldCodec<Vector3>
 {
     static bool Read(Vector3& v, const nlohmann::json& j, ReadContext& ctx)
     {
-        return detail::ReadFloats(j, {"x", "y", "z"}, &v.x, ctx);
+        std::array<float, 3> f{v.x, v.y, v.z};
+        if (!detail::ReadFloats<3>(j, {"x", "y", "z"}, f, ctx))
+            return false;
+        v = Vector3(f[0], f[1], f[2]);
+        return true;
     }
     static nlohmann::json Write(const Vector3& v) { return {{"x", v.x}, {"y", v.y}, {"z", v.z}}; }
     static void Remap(Vector3&, const RefRemapper&) {}
@@ -238,7 +248,11 @@ template <> struct FieldCodec<Vector4>
 {
     static bool Read(Vector4& v, const nlohmann::json& j, ReadContext& ctx)
     {
-        return detail::ReadFloats(j, {"x", "y", "z", "w"}, &v.x, ctx);
+        std::array<float, 4> f{v.x, v.y, v.z, v.w};
+        if (!detail::ReadFloats<4>(j, {"x", "y", "z", "w"}, f, ctx))
+            return false;
+        v = Vector4(f[0], f[1], f[2], f[3]);
+        return true;
     }
     static nlohmann::json Write(const Vector4& v) { return {{"x", v.x}, {"y", v.y}, {"z", v.z}, {"w", v.w}}; }
     static void Remap(Vector4&, const RefRemapper&) {}
@@ -251,14 +265,14 @@ template <> struct FieldCodec<Quaternion>
     {
         if (j.is_object() && j.contains("w"))
         {
-            float f[4] = {q.x, q.y, q.z, q.w};
-            if (!detail::ReadFloats(j, {"x", "y", "z", "w"}, f, ctx))
+            std::array<float, 4> f{q.x, q.y, q.z, q.w};
+            if (!detail::ReadFloats<4>(j, {"x", "y", "z", "w"}, f, ctx))
                 return false;
             q = Quaternion(glm::normalize(glm::quat(f[3], f[0], f[1], f[2])));
             return true;
         }
-        float e[3] = {0, 0, 0};
-        if (!detail::ReadFloats(j, {"x", "y", "z"}, e, ctx))
+        std::array<float, 3> e{0, 0, 0};
+        if (!detail::ReadFloats<3>(j, {"x", "y", "z"}, e, ctx))
             return false;
         q = Quaternion::Euler(e[0], e[1], e[2]);
         return true;
@@ -287,7 +301,11 @@ template <> struct FieldCodec<Color>
             c = parsed;
             return true;
         }
-        return detail::ReadFloats(j, {"r", "g", "b", "a"}, &c.r, ctx);
+        std::array<float, 4> f{c.r, c.g, c.b, c.a};
+        if (!detail::ReadFloats<4>(j, {"r", "g", "b", "a"}, f, ctx))
+            return false;
+        c = Color(f[0], f[1], f[2], f[3]);
+        return true;
     }
     static nlohmann::json Write(const Color& c) { return {{"r", c.r}, {"g", c.g}, {"b", c.b}, {"a", c.a}}; }
     static void Remap(Color&, const RefRemapper&) {}
@@ -316,10 +334,10 @@ template <> struct FieldCodec<AnimationCurve>
         std::vector<Keyframe> out;
         for (const auto& k : *keys)
         {
-            Keyframe f;
-            if (!detail::ReadFloats(k, {"time", "value", "inTangent", "outTangent"}, &f.time, ctx))
+            std::array<float, 4> f{0, 0, 0, 0};
+            if (!detail::ReadFloats<4>(k, {"time", "value", "inTangent", "outTangent"}, f, ctx))
                 return false;
-            out.push_back(f);
+            out.push_back(Keyframe{f[0], f[1], f[2], f[3]});
         }
         curve = AnimationCurve(std::move(out));
         return true;

@@ -17,6 +17,9 @@ SceneObject* SceneObject::ParentObject() const
     return p ? &p->gameObject() : nullptr;
 }
 
+int SceneObject::ChildCount() const { return transform_->childCount(); }
+SceneObject& SceneObject::ChildAt(int index) const { return transform_->GetChild(index).gameObject(); }
+
 void SceneObject::SetActive(bool active)
 {
     if (activeSelf_ == active)

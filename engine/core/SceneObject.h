@@ -124,6 +124,8 @@ public:
     // Depth-first walk over this object and its descendants; stop by returning false.
     template <class F> bool VisitTree(bool includeInactive, F&& visit) const;
     SceneObject* ParentObject() const;
+    int ChildCount() const;
+    SceneObject& ChildAt(int index) const;
 
 private:
     friend class Engine;
@@ -170,8 +172,8 @@ template <class F> bool SceneObject::VisitTree(bool includeInactive, F&& visit) 
         return true;
     if (!visit(*this))
         return false;
-    for (int i = 0; i < transform_->childCount(); ++i)
-        if (!transform_->GetChild(i).gameObject().VisitTree(includeInactive, visit))
+    for (int i = 0; i < ChildCount(); ++i)
+        if (!ChildAt(i).VisitTree(includeInactive, visit))
             return false;
     return true;
 }
