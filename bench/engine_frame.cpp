@@ -1,6 +1,8 @@
 // Per-frame cost of the engine's passes and routines beside plain loops over the same objects.
 
+#include "engine/assets/Instantiate.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/Routine.h"
 
 #include <benchmark/benchmark.h>
@@ -93,6 +95,37 @@ void BM_RoutinesPerFrame(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+ZK_REFLECT(Counter, Behaviour).field("count", &Counter::count);
+
+// A template of 50 objects (a root, 7 branches of 7 leaves), each with a behaviour, copied and freed per iteration.
+void BM_InstantiateTemplate50(benchmark::State& state)
+{
+    World world(0);
+    Engine& engine = *world.engine;
+    SceneObject& root = engine.CreateObject("root", &engine.prototypeScene());
+    root.AddComponent<Counter>();
+    for (int b = 0; b < 7; ++b)
+    {
+        SceneObject& branch = engine.CreateObject("branch", &engine.prototypeScene());
+        branch.transform().SetParent(&root.transform());
+        branch.AddComponent<Counter>();
+        for (int l = 0; l < 6; ++l)
+        {
+            SceneObject& leaf = engine.CreateObject("leaf", &engine.prototypeScene());
+            leaf.transform().SetParent(&branch.transform());
+            leaf.AddComponent<Counter>();
+        }
+    }
+    for (auto _ : state)
+    {
+        SceneObject& copy = Instantiate(root);
+        benchmark::DoNotOptimize(&copy);
+        engine.Destroy(&copy);
+        world.Frame();
+    }
+}
+
+BENCHMARK(BM_InstantiateTemplate50)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EngineFrame)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainVirtualLoop)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RoutinesPerFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
@@ -106,7 +139,12 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs)
         {
-            const std::string name = r.benchmark_name();
+            // Single runs, or the mean of repetitions.
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "mean")
+                continue;
+            if (r.run_name.args.empty())
+                continue;
+            const std::string name = r.run_name.function_name + "/" + r.run_name.args;
             const auto slash = name.find('/');
             if (slash == std::string::npos)
                 continue;
