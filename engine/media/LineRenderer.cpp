@@ -1,6 +1,3 @@
-// GCC 12 at -O3 reports a false stringop-overflow inside FieldCodec<Color>::Read (engine/core/FieldCodec.h).
-#pragma GCC diagnostic ignored "-Wstringop-overflow"
-
 #include "engine/media/LineRenderer.h"
 
 #include "engine/core/Log.h"

@@ -1,5 +1,5 @@
 #pragma once
-// A navigation mesh placed in a scene: while enabled on an active object its data is part of NavMesh.
+// A navigation mesh placed in a scene: while enabled on an active object, NavMesh queries see its data.
 
 #include "engine/core/Component.h"
 #include "engine/nav/NavMesh.h"

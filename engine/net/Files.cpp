@@ -60,8 +60,8 @@ std::optional<fs::path> Resolve(const char* caller, AppFolder folder, std::strin
     if (shortPath.find('\0') != std::string_view::npos) return refuse("it contains a NUL character");
     const fs::path p(shortPath);
     if (p.is_absolute() || shortPath.front() == '/' || shortPath.front() == '\\') return refuse("it is absolute");
-    for (const auto& part : p)
-        if (part == "..") return refuse("it contains '..'");
+    for (const auto& segment : p)
+        if (segment == "..") return refuse("it contains '..'");
     return fs::path(Files::FolderPath(folder)) / p;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The app's folders under one state directory, and file helpers on short paths inside them.
 //
-// A short path is relative to its folder ("saves/slot1.json"). Absolute paths, ".." parts and NUL characters
+// A short path is relative to its folder ("saves/slot1.json"). Absolute paths, ".." segments and NUL characters
 // are refused with an error (the helpers return false / none). Writes replace the whole file atomically and
 // create missing parent folders. The async forms run on worker tasks; the folder is resolved when they are
 // called, on the calling thread.

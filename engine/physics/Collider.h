@@ -2,9 +2,12 @@
 // Base of the collider shapes. An enabled collider on an active object is in the physics world: it moves with
 // the nearest Rigidbody among its object and ancestors (attachedRigidbody), or stands static. A disabled or
 // deactivated collider leaves the world at once; its touching pairs end without an exit callback.
-// A static collider moved through its transform is followed within four steps, and every step while it keeps
+// A static collider moved through its transform is followed within eight steps, and every step while it keeps
 // moving (Physics::SyncTransforms follows every change at once); move colliders that move often with a
 // kinematic Rigidbody, which follows its transform at the next step.
+// Contacts are reported after each step, exits first, then enters and stays: to every behaviour (enabled or
+// not) of an active collider object and of its body's object. Pairs report only when one side has a body;
+// collisions need a dynamic body on one side.
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -46,7 +49,7 @@ struct ColliderShape
 class Collider : public Behaviour
 {
 public:
-    // Triggers report enter/stay/exit and take no part in the collision response.
+    // Triggers report enter/stay/exit and never push back.
     bool isTrigger() const { return isTrigger_; }
     void SetIsTrigger(bool trigger);
     const PhysicsMaterial& material() const { return material_; }

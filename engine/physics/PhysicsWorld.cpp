@@ -398,6 +398,7 @@ struct PairState
     ColliderSlot* a = nullptr;
     ColliderSlot* b = nullptr;
     bool trigger = false;
+    bool heard = false; // a behaviour listens on one side (this step)
 };
 
 // Where a touching pair's contact points are: a whole manifold (point -1) or one point of it.
@@ -602,7 +603,10 @@ struct PhysicsWorld::Impl
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
     std::vector<std::unique_ptr<ColliderSlot>> colliders;
-    std::vector<uint8_t> cold; // per collider: a root static that stood still lately (see SyncPoses)
+    // Per collider, how often SyncPoses looks at it: kEveryStep, kInTurn (a root static that stood still
+    // lately) or kNever (a body's solid collider: SyncBody watches its layer).
+    std::vector<uint8_t> cadence;
+    static constexpr uint8_t kEveryStep = 0, kInTurn = 1, kNever = 2;
     std::vector<std::unique_ptr<BodySlot>> bodies;
     std::vector<ColliderSlot*> dirtyColliders;
     std::vector<BodySlot*> dirtyBodies;
@@ -742,6 +746,7 @@ struct PhysicsWorld::Impl
     {
         s.dirty = false;
         s.listensEpoch = ~0ull;
+        cadence[s.index] = kEveryStep;
         Collider& c = *s.collider;
         BodySlot* oldBody = s.record && s.record->kind == ObjectRecord::Kind::Body ? s.record->body : nullptr;
         RemoveOwn(s);
@@ -1141,7 +1146,7 @@ struct PhysicsWorld::Impl
 
     // Static colliders that stood still for a while are looked at every kStaticStride-th step (each one in
     // turn); those that moved recently, triggers on bodies and colliders with a parent, every step.
-    static constexpr int kStaticStride = 4;
+    static constexpr int kStaticStride = 8;
     static constexpr int kHotSteps = 50;
 
     void SyncPoses(float dt, bool all)
@@ -1149,11 +1154,14 @@ struct PhysicsWorld::Impl
         const size_t phase = static_cast<size_t>(steps % kStaticStride);
         for (size_t i = 0; i < colliders.size(); ++i)
         {
-            if (!all && cold[i] && i % kStaticStride != phase) continue;
+            if (!all && (cadence[i] == kNever || (cadence[i] == kInTurn && i % kStaticStride != phase))) continue;
             ColliderSlot& s = *colliders[i];
             SyncCollider(s);
             if (i < colliders.size() && colliders[i].get() == &s)
-                cold[i] = s.own && !s.body && steps - s.movedStep > kHotSteps && !s.transform->parent();
+                cadence[i] = !s.own && s.body ? kNever
+                             : s.own && !s.body && steps - s.movedStep > kHotSteps && !s.transform->parent()
+                                 ? kInTurn
+                                 : kEveryStep;
         }
         for (size_t i = 0; i < bodies.size(); ++i)
         {
@@ -1163,7 +1171,7 @@ struct PhysicsWorld::Impl
         SyncStructure(); // scale changes found above
     }
 
-    // Bodies and their parts lie apart in memory: fetch one a little ahead.
+    // Bodies and their pieces lie apart in memory: fetch one a little ahead.
     void Prefetch(size_t i) const
     {
         if (i >= bodies.size()) return;
@@ -1238,8 +1246,14 @@ struct PhysicsWorld::Impl
                 const PairKey key{zeroIsA ? c0->id : c1->id, zeroIsA ? c1->id : c0->id};
                 const uint32_t at = touchIndex.FindOrAdd(key, static_cast<uint32_t>(touches.size()));
                 if (at == touches.size())
-                    touches.push_back(PairState{key, zeroIsA ? c0 : c1, zeroIsA ? c1 : c0, c0->trigger || c1->trigger});
-                if (!touches[at].trigger) points.push_back(PointRef{m, whole ? -1 : p, zeroIsA, at});
+                {
+                    ColliderSlot* a = zeroIsA ? c0 : c1;
+                    ColliderSlot* b = zeroIsA ? c1 : c0;
+                    touches.push_back(PairState{key, a, b, c0->trigger || c1->trigger, Listens(*a) || Listens(*b)});
+                }
+                // Points are only gathered for collisions someone will hear of.
+                if (touches[at].heard && !touches[at].trigger)
+                    points.push_back(PointRef{m, whole ? -1 : p, zeroIsA, at});
             }
         }
     }
@@ -1323,6 +1337,7 @@ struct PhysicsWorld::Impl
         std::vector<ContactEvent> events;
         const auto add = [&](const PairState& p, Phase phase, const PointRef* first, const PointRef* last)
         {
+            if (phase != Phase::Exit && !p.heard) return;
             const bool aListens = Listens(*p.a), bListens = Listens(*p.b);
             if (!aListens && !bListens) return;
             ContactEvent e;
@@ -1498,8 +1513,8 @@ void PhysicsWorld::Step(float seconds)
     ++w.steps;
     w.WriteBack();
 
-    w.CollectTouches();
     w.AdvanceListenEpoch(engine_.NextSequence());
+    w.CollectTouches();
     for (const ContactEvent& e : w.Diff())
         Deliver(e);
 }
@@ -1518,7 +1533,7 @@ void PhysicsWorld::AddCollider(Collider& collider)
     collider.slot_ = slot.get();
     impl_->MarkDirty(*slot);
     impl_->colliders.push_back(std::move(slot));
-    impl_->cold.push_back(0);
+    impl_->cadence.push_back(Impl::kEveryStep);
 }
 
 void PhysicsWorld::RemoveCollider(Collider& collider)
@@ -1533,10 +1548,10 @@ void PhysicsWorld::RemoveCollider(Collider& collider)
     collider.slot_ = nullptr;
     const size_t at = s->index;
     std::swap(w.colliders[at], w.colliders.back());
-    std::swap(w.cold[at], w.cold.back());
+    std::swap(w.cadence[at], w.cadence.back());
     w.colliders[at]->index = at;
     w.colliders.pop_back();
-    w.cold.pop_back();
+    w.cadence.pop_back();
 }
 
 void PhysicsWorld::ColliderChanged(Collider& collider)

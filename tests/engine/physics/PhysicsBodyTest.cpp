@@ -1,3 +1,4 @@
+#include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Physics.h"
@@ -167,7 +168,7 @@ TEST_F(PhysicsBody, ExplosionPushesAwayAndFallsOffWithDistance)
     EXPECT_NEAR(far.velocity().x, -100 * (1 - 6 / 10.0f), 1e-3f);
     EXPECT_EQ(outside.velocity(), Vector3());
 
-    // The upwards modifier lowers the centre for the direction: the push gains an upward part.
+    // The upwards modifier lowers the centre for the direction: the push gains an upward component.
     near.SetVelocity({});
     near.AddExplosionForce(100, {0, 0, 0}, 0, 2, ForceMode::Impulse);
     Steps(1);
@@ -251,6 +252,133 @@ TEST_F(PhysicsBody, BadValuesAreLoggedAndClampedWithoutPoisoningTheWorld)
     RaycastHit hit;
     EXPECT_TRUE(Physics::Raycast({0, 5, 0}, Vector3::down(), hit, 10));
     EXPECT_EQ(hit.collider.Get(), ball.GetComponent<Collider>());
+}
+
+} // namespace
+} // namespace engine::physics_test
+
+namespace engine::physics_test
+{
+namespace
+{
+
+class PhysicsShapes : public PhysicsFixture
+{
+};
+
+struct CapsuleCase
+{
+    int direction;
+    float restingY; // of the centre, on the floor
+};
+
+class PhysicsCapsules : public PhysicsFixture, public ::testing::WithParamInterface<CapsuleCase>
+{
+};
+
+TEST_P(PhysicsCapsules, CapsuleRestsOnTheSideItsAxisGives)
+{
+    const CapsuleCase c = GetParam();
+    Floor();
+    SceneObject& o = Make("Capsule");
+    o.transform().SetPosition({0, 3, 0});
+    CapsuleCollider& capsule = o.AddComponent<CapsuleCollider>();
+    capsule.SetRadius(0.25f);
+    capsule.SetHeight(2);
+    capsule.SetDirection(c.direction);
+    Rigidbody& body = o.AddComponent<Rigidbody>();
+    body.SetAngularDrag(5); // settle without rolling away
+    Steps(250);
+    EXPECT_NEAR(o.transform().position().y, c.restingY, 0.03f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, PhysicsCapsules,
+                         ::testing::Values(CapsuleCase{1, 1.0f}, CapsuleCase{0, 0.25f}, CapsuleCase{2, 0.25f}));
+
+TEST_F(PhysicsShapes, FrictionFromTheMaterialDecidesHowFarABoxSlides)
+{
+    SceneObject& floor = Floor();
+    PhysicsMaterial ice;
+    ice.dynamicFriction = 0;
+    floor.GetComponent<Collider>()->SetMaterial(ice);
+    const auto slide = [&](float friction, float x)
+    {
+        SceneObject& o = Make("Box");
+        o.transform().SetPosition({x, 0.5f, -5});
+        BoxCollider& box = o.AddComponent<BoxCollider>();
+        PhysicsMaterial m;
+        m.dynamicFriction = friction;
+        box.SetMaterial(m);
+        Rigidbody& body = o.AddComponent<Rigidbody>();
+        body.SetVelocity({0, 0, 4});
+        return &body;
+    };
+    Rigidbody* slippery = slide(0, -3);
+    Rigidbody* rough = slide(1, 3);
+    Steps(50);
+    EXPECT_NEAR(slippery->velocity().z, 4.0f, 0.05f); // product with the icy floor: no friction at all
+    EXPECT_NEAR(rough->velocity().z, 4.0f, 0.05f);
+    floor.GetComponent<Collider>()->SetMaterial(PhysicsMaterial{1, 1, 0});
+    Steps(50);
+    EXPECT_NEAR(slippery->velocity().z, 4.0f, 0.05f);
+    EXPECT_LT(rough->velocity().z, 0.1f);
+}
+
+TEST_F(PhysicsShapes, MovePositionSweepsAKinematicBodyDuringTheStep)
+{
+    Floor();
+    Rigidbody& pusher = Ball("Pusher", {-2, 0.5f, 0});
+    pusher.SetIsKinematic(true);
+    Rigidbody& ball = Ball("Ball", {0, 0.5f, 0});
+    Steps(2);
+    for (int i = 1; i <= 50; ++i)
+    {
+        pusher.MovePosition({-2 + 0.06f * i, 0.5f, 0});
+        EXPECT_NEAR(pusher.transform().position().x, -2 + 0.06f * (i - 1), 1e-4f); // not before the step
+        Steps(1);
+        EXPECT_NEAR(pusher.transform().position().x, -2 + 0.06f * i, 1e-4f);
+    }
+    EXPECT_GT(ball.transform().position().x, 1.5f);
+}
+
+TEST_F(PhysicsShapes, FieldsSetFromDataShapeTheBody)
+{
+    class Context final : public ReadContext
+    {
+    public:
+        void Error(std::string_view m) override { errors.emplace_back(m); }
+        Object* ResolveReference(const nlohmann::json&) override { return nullptr; }
+        std::vector<std::string> errors;
+    } ctx;
+    const auto set = [&](Object& target, const char* type, const char* field, const nlohmann::json& value)
+    {
+        const TypeInfo* info = Registry::Find(type);
+        ASSERT_NE(info, nullptr) << type;
+        const FieldInfo* f = info->FindField(field);
+        ASSERT_NE(f, nullptr) << field;
+        EXPECT_TRUE(f->read(f->self(&target), value, ctx));
+    };
+    Floor();
+    SceneObject& o = Make("Crate");
+    o.transform().SetPosition({0, 3, 0});
+    engine().BeginBuild(); // as the scene loader does: fields first, then Awake/OnEnable
+    auto box = Registry::Find("BoxCollider")->createObject();
+    auto body = Registry::Find("Rigidbody")->createObject();
+    set(*box, "BoxCollider", "size", nlohmann::json::array({2, 0, 2}));
+    set(*box, "Collider", "isTrigger", false);
+    set(*body, "Rigidbody", "mass", 3);
+    set(*body, "Rigidbody", "useGravity", true);
+    auto& boxRef =
+        static_cast<BoxCollider&>(o.AddComponent(std::unique_ptr<Component>(static_cast<Component*>(box.release()))));
+    auto& bodyRef =
+        static_cast<Rigidbody&>(o.AddComponent(std::unique_ptr<Component>(static_cast<Component*>(body.release()))));
+    engine().EndBuild();
+    EXPECT_TRUE(ctx.errors.empty());
+    EXPECT_EQ(bodyRef.mass(), 3.0f);
+    Steps(150);
+    EXPECT_TRUE(log().Contains("size (2, 0, 2) clamped")); // the zero side from data, at build
+    EXPECT_NEAR(o.transform().position().y, 0.0f, 0.05f);  // a 0.0001-thick crate lies on the floor
+    EXPECT_EQ(boxRef.attachedRigidbody(), &bodyRef);
 }
 
 } // namespace

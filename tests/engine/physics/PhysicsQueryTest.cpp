@@ -151,10 +151,10 @@ TEST_F(PhysicsQuery, CastHitsTheChildColliderOfACompoundBody)
     car.transform().SetPosition({0, 0, 10});
     for (const auto& [name, x] : {std::pair{"Left", -2.0f}, std::pair{"Right", 2.0f}})
     {
-        SceneObject& part = Make(name);
-        part.transform().SetParent(&car.transform(), false);
-        part.transform().SetLocalPosition({x, 0, 0});
-        part.AddComponent<BoxCollider>();
+        SceneObject& piece = Make(name);
+        piece.transform().SetParent(&car.transform(), false);
+        piece.transform().SetLocalPosition({x, 0, 0});
+        piece.AddComponent<BoxCollider>();
     }
     Rigidbody& body = car.AddComponent<Rigidbody>();
     body.SetUseGravity(false);
@@ -211,7 +211,7 @@ TEST_F(PhysicsQuery, MovedStaticColliderIsFollowedWithinAFewSteps)
     SceneObject& wall = StaticBox("Wall", {0, 0, 10}, {4, 4, 1});
     Steps(100); // long at rest
     wall.transform().SetPosition({0, 0, 6});
-    Steps(4);
+    Steps(8);
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
     EXPECT_NEAR(hit.distance, 5.5f, 1e-3f);
