@@ -2,6 +2,10 @@
 
 add_library(zk_options INTERFACE)
 target_compile_options(zk_options INTERFACE -Wall -Wextra -Werror -Wno-missing-field-initializers)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  # typeid(*component) is the intended dynamic type test.
+  target_compile_options(zk_options INTERFACE -Wno-potentially-evaluated-expression)
+endif()
 target_include_directories(zk_options INTERFACE ${PROJECT_SOURCE_DIR})
 if(ZK_RELEASE_FLAGS)
   target_compile_definitions(zk_options INTERFACE ZK_RELEASE=1)

@@ -308,8 +308,10 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(const json& 
         if (!bones->is_object())
             read.Error("bones", "expected an object of bone name to object path");
         else
-            for (const auto& [bone, path] : bones->items())
+            for (const auto& item : bones->items())
             {
+                const std::string& bone = item.key();
+                const auto& path = item.value();
                 const auto it =
                     std::find_if(kBoneNames.begin(), kBoneNames.end(), [&](const char* n) { return bone == n; });
                 if (it == kBoneNames.end() || !path.is_string())

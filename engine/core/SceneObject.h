@@ -64,8 +64,11 @@ public:
     template <class T> T* GetComponentExact() const
     {
         for (const auto& c : components_)
-            if (typeid(*c) == typeid(T))
+        {
+            const Component& component = *c;
+            if (typeid(component) == typeid(T))
                 return static_cast<T*>(c.get());
+        }
         return nullptr;
     }
     template <class T> std::vector<T*> GetComponents() const

@@ -1264,7 +1264,8 @@ struct PhysicsWorld::Impl
         if (!o.activeInHierarchy()) return false;
         for (const auto& c : o.components())
         {
-            const auto& t = typeid(*c);
+            const Component& component = *c;
+            const auto& t = typeid(component);
             if (t == typeid(Transform) || t == typeid(Rigidbody) || dynamic_cast<const Collider*>(c.get())) continue;
             if (dynamic_cast<const Behaviour*>(c.get())) return true;
         }
