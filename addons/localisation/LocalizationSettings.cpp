@@ -70,7 +70,8 @@ bool LocalizationSettings::IsInitialized()
 const std::vector<Locale>& LocalizationSettings::AvailableLocales()
 {
     static const std::vector<Locale> locales = {
-        {"ar", "Arabic"}, {"en", "English"}, {"fil", "Filipino"}, {"de", "German"}, {"hi", "Hindi"}, {"vi", "Vietnamese"},
+        {"ar", "Arabic"}, {"en", "English"}, {"fil", "Filipino"},
+        {"de", "German"}, {"hi", "Hindi"},   {"vi", "Vietnamese"},
     };
     return locales;
 }

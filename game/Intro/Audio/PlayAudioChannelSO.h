@@ -2,9 +2,9 @@
 // A sound asset: one clip with its play configurations (the first is the default), played on the audio player.
 
 #include "engine/assets/ScriptableAsset.h"
-#include "game/Intro/Audio/ClipRef.h"
 #include "engine/core/Object.h"
 #include "game/Intro/Audio/AudioPlayer.h"
+#include "game/Intro/Audio/ClipRef.h"
 
 #include <string>
 #include <vector>

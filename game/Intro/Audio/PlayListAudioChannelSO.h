@@ -3,10 +3,10 @@
 // and starts over after the last (without a new shuffle).
 
 #include "engine/assets/ScriptableAsset.h"
-#include "game/Intro/Audio/ClipRef.h"
 #include "engine/core/Object.h"
 #include "engine/tween/Ease.h"
 #include "game/Intro/Audio/AudioPlayer.h"
+#include "game/Intro/Audio/ClipRef.h"
 
 #include <functional>
 #include <string>

@@ -2,9 +2,9 @@
 // A sound asset that plays one of its clips, drawn uniformly at each play.
 
 #include "engine/assets/ScriptableAsset.h"
-#include "game/Intro/Audio/ClipRef.h"
 #include "engine/core/Object.h"
 #include "game/Intro/Audio/AudioPlayer.h"
+#include "game/Intro/Audio/ClipRef.h"
 
 #include <string>
 #include <vector>

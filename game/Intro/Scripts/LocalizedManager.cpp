@@ -1,5 +1,6 @@
 #include "game/Intro/Scripts/LocalizedManager.h"
 
+#include "addons/localisation/LocalizationSettings.h"
 #include "engine/core/Reflection.h"
 #include "engine/media/Application.h"
 #include "game/Intro/Scripts/GlobalData.h"
@@ -13,6 +14,28 @@ void LocalizedManager::Init()
     if (gameObject().destroyPending()) return;
     SetDefaultLanguage();
     engine::DontDestroyOnLoad(gameObject());
+}
+
+void LocalizedManager::ChangeLocal(Language language)
+{
+    // 3.
+    if (active) return;
+    StartRoutine(SetLocale(language));
+}
+
+engine::Routine LocalizedManager::SetLocale(Language language)
+{
+    using addons::localisation::LocalizationSettings;
+    active = true;
+    const engine::AsyncOperation initialisation = LocalizationSettings::InitializationOperation();
+    co_await engine::WaitUntil([initialisation] { return initialisation.isDone(); });
+    const int index = static_cast<int>(language);
+    if (index >= 0 && index < static_cast<int>(LocalizationSettings::AvailableLocales().size()))
+    {
+        LocalizationSettings::SetSelectedLocale(index);
+        GlobalData::SetLanguage(language);
+    }
+    active = false;
 }
 
 void LocalizedManager::SetDefaultLanguage()

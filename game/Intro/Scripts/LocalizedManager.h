@@ -26,10 +26,15 @@ public:
     // A language change is running; further changes are dropped until it ends.
     bool active = false;
 
+    // Selects the language's locale once the localisation system is ready (from the next frame on) and stores the
+    // language; dropped while a change runs. A language that is no locale index (NONE) changes nothing.
+    void ChangeLocal(Language language);
+
 protected:
     void Init() override;
 
 private:
+    engine::Routine SetLocale(Language language);
     // When no language is stored yet, stores the one the system language maps to.
     static void SetDefaultLanguage();
 };

@@ -106,7 +106,8 @@ void GridControlSize::LayOut(bool vertical)
             own.SetSizeDelta(Vector2(realWidth, (heightItem + spaceOfRow) * (rf + 1) - spaceOfRow +
                                                     static_cast<float>(topDistance + botDistance)));
             anchor = Vector2(along, 1);
-            position = Vector2(0, -0.5f * heightItem - (heightItem + spaceOfRow) * rf - static_cast<float>(topDistance));
+            position =
+                Vector2(0, -0.5f * heightItem - (heightItem + spaceOfRow) * rf - static_cast<float>(topDistance));
         }
         else
         {

@@ -104,6 +104,7 @@ AnimLoadSceneBase* LoadSceneManager::SpawnAnim(const engine::SceneObject& animTe
 
 AnimLoadSceneBase* LoadSceneManager::GetAnim(const engine::SceneObject& animTemplate)
 {
+    std::erase_if(listAnim, [](const engine::Ref<AnimLoadSceneBase>& anim) { return !anim; });
     if (const AnimLoadSceneBase* wanted = animTemplate.GetComponent<AnimLoadSceneBase>())
         for (const auto& anim : listAnim)
             if (anim && typeid(*anim.Get()) == typeid(*wanted)) return anim.Get();

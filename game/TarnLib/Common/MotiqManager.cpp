@@ -21,9 +21,9 @@ namespace Tarn_Library::Common
 {
 
 using engine::Color;
+using engine::Motion;
 using engine::MotionSequence;
 using engine::MotionTween;
-using engine::Motion;
 using engine::Vector2;
 using engine::Vector3;
 
@@ -215,8 +215,8 @@ MotionTween MotiqManager::TweenChangeAlphaCanvasGroup(engine::CanvasGroup& group
     return Timed(Motion::DoFade(group, to, duration), isUsingUnscaleTime);
 }
 
-MotionTween MotiqManager::TweenChangeAlphaCanvasGroup(engine::CanvasGroup& group, float start, float to,
-                                                      float duration, bool isUsingUnscaleTime) const
+MotionTween MotiqManager::TweenChangeAlphaCanvasGroup(engine::CanvasGroup& group, float start, float to, float duration,
+                                                      bool isUsingUnscaleTime) const
 {
     group.SetAlpha(start);
     return TweenChangeAlphaCanvasGroup(group, to, duration, isUsingUnscaleTime);
@@ -271,8 +271,7 @@ MotionTween MotiqManager::TweenScaleTime(engine::Transform& target, float start,
     return TweenScaleTime(target, Vector3(start, start, start), Vector3(to, to, to), duration, isUsingUnscaleTime);
 }
 
-MotionTween MotiqManager::TweenScale(engine::Transform& target, float to, float duration,
-                                     bool isUsingUnscaleTime) const
+MotionTween MotiqManager::TweenScale(engine::Transform& target, float to, float duration, bool isUsingUnscaleTime) const
 {
     return TweenScaleTime(target, to, duration, isUsingUnscaleTime);
 }
@@ -350,8 +349,8 @@ MotionTween MotiqManager::TweenMoveTime(engine::Transform& target, const Vector3
     return TweenMoveTime(target, to, duration, isLocal, isUsingUnscaleTime);
 }
 
-MotionTween MotiqManager::TweenMoveVelocity(engine::Transform& target, const Vector3& to, float velocity,
-                                            bool isLocal, bool isUsingUnscaleTime) const
+MotionTween MotiqManager::TweenMoveVelocity(engine::Transform& target, const Vector3& to, float velocity, bool isLocal,
+                                            bool isUsingUnscaleTime) const
 {
     const Vector3 from = isLocal ? target.localPosition() : target.position();
     const float duration = DurationFor(Vector3::Distance(from, to), velocity, "TweenMoveVelocity");
@@ -412,8 +411,7 @@ MotionSequence MotiqManager::TweenJumpTime(engine::Transform& target, const Vect
 }
 
 MotionSequence MotiqManager::TweenJumpVelocity(engine::Transform& target, const Vector3& to, float jumpPower,
-                                               int numJump, float velocity, bool isLocal,
-                                               bool isUsingUnscaleTime) const
+                                               int numJump, float velocity, bool isLocal, bool isUsingUnscaleTime) const
 {
     const float duration = DurationFor(Vector3::Distance(target.position(), to), velocity, "TweenJumpVelocity");
     return TweenJumpTime(target, to, jumpPower, numJump, duration, isLocal, isUsingUnscaleTime);

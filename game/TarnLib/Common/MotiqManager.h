@@ -102,8 +102,7 @@ public:
     engine::MotionTween TweenScale(engine::Transform& target, float start, float to, float duration,
                                    bool isUsingUnscaleTime) const;
     // x and z keep their values.
-    engine::MotionTween TweenScaleY(engine::Transform& target, float to, float duration,
-                                    bool isUsingUnscaleTime) const;
+    engine::MotionTween TweenScaleY(engine::Transform& target, float to, float duration, bool isUsingUnscaleTime) const;
     engine::MotionTween TweenScaleY(engine::Transform& target, float start, float to, float duration,
                                     bool isUsingUnscaleTime) const;
     // Without start the distance is measured from the current local scale x.
@@ -147,15 +146,14 @@ public:
                                          const engine::Vector3& to, float jumpPower, int numJump, float duration,
                                          bool isLocal, bool isUsingUnscaleTime) const;
     engine::MotionSequence TweenJumpVelocity(engine::Transform& target, const engine::Vector3& to, float jumpPower,
-                                             int numJump, float velocity, bool isLocal,
-                                             bool isUsingUnscaleTime) const;
+                                             int numJump, float velocity, bool isLocal, bool isUsingUnscaleTime) const;
     engine::MotionSequence TweenJumpVelocity(engine::Transform& target, const engine::Vector3& start,
                                              const engine::Vector3& to, float jumpPower, int numJump, float velocity,
                                              bool isLocal, bool isUsingUnscaleTime) const;
     engine::MotionTween TweenRotate(engine::Transform& target, const engine::Vector3& to, float duration,
                                     engine::RotateMode mode, bool isLocal, bool isUsingUnscaleTime) const;
-    engine::MotionTween TweenRotate(engine::Transform& target, const engine::Vector3& start,
-                                    const engine::Vector3& to, float duration, engine::RotateMode mode, bool isLocal,
+    engine::MotionTween TweenRotate(engine::Transform& target, const engine::Vector3& start, const engine::Vector3& to,
+                                    float duration, engine::RotateMode mode, bool isLocal,
                                     bool isUsingUnscaleTime) const;
     engine::MotionTween TweenShake(engine::Transform& target, float duration, float strength, int vibrato,
                                    float randomness, bool snapping, bool fadeOut, bool isUsingUnscaleTime) const;
@@ -165,8 +163,8 @@ public:
                                             bool isUsingUnscaleTime) const;
     engine::MotionTween TweenMoveAnchorTime(engine::RectTransform& rect, const engine::Vector2& start,
                                             const engine::Vector2& to, float duration, bool isUsingUnscaleTime) const;
-    engine::MotionTween TweenMoveAnchorVelocity(engine::RectTransform& rect, const engine::Vector2& to,
-                                                float velocity, bool isUsingUnscaleTime) const;
+    engine::MotionTween TweenMoveAnchorVelocity(engine::RectTransform& rect, const engine::Vector2& to, float velocity,
+                                                bool isUsingUnscaleTime) const;
     engine::MotionTween TweenMoveAnchorVelocity(engine::RectTransform& rect, const engine::Vector2& start,
                                                 const engine::Vector2& to, float velocity,
                                                 bool isUsingUnscaleTime) const;

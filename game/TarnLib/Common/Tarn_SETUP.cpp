@@ -1,5 +1,6 @@
 #include "game/TarnLib/Common/Tarn_SETUP.h"
 
+#include "addons/console/DebugConsole.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
@@ -15,11 +16,6 @@ constexpr bool kDebugFlagsAllowed = false;
 #else
 constexpr bool kDebugFlagsAllowed = true;
 #endif
-
-void StartDebugConsole()
-{
-    engine::Log::Info("[Tarn_SETUP] debug console started");
-}
 
 } // namespace
 
@@ -53,7 +49,7 @@ void Tarn_SETUP::Awake()
     }
     engine::DontDestroyOnLoad(gameObject());
     ins = this;
-    if (isDebug) StartDebugConsole();
+    if (isDebug) addons::console::DebugConsole::Start();
 }
 
 ZK_REFLECT(Tarn_SETUP, engine::Behaviour)

@@ -1,5 +1,6 @@
 #include "game/Intro/Scripts/LocalizedManager.h"
 
+#include "addons/localisation/LocalizationSettings.h"
 #include "engine/media/Application.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/Intro/Scripts/GlobalData.h"
@@ -53,6 +54,30 @@ TEST_F(LocalizedManagerTest, StoredChoiceSurvivesAnotherSystemLanguage)
     LocalizedManager* manager = LocalizedManager::instance();
     EXPECT_EQ(GlobalData::Language(), Language::Germany);
     EXPECT_EQ(manager->gameObject().scene(), &engine().persistentScene());
+}
+
+TEST_F(LocalizedManagerTest, ChangeLocalSelectsTheLocaleOfTheLanguage)
+{
+    using addons::localisation::LocalizationSettings;
+    LocalizedManager* manager = LocalizedManager::instance();
+    manager->ChangeLocal(Language::Germany);
+    manager->ChangeLocal(Language::VietNam); // same frame: dropped
+    EXPECT_TRUE(manager->active);
+    StepFrames(2);
+    EXPECT_FALSE(manager->active);
+    ASSERT_NE(LocalizationSettings::SelectedLocale(), nullptr);
+    EXPECT_EQ(LocalizationSettings::SelectedLocale()->identifier, "de");
+    EXPECT_EQ(GlobalData::Language(), Language::Germany);
+
+    manager->ChangeLocal(Language::NONE);
+    StepFrames(2);
+    EXPECT_FALSE(manager->active);
+    EXPECT_EQ(GlobalData::Language(), Language::Germany);
+
+    manager->ChangeLocal(Language::Iraq);
+    StepFrames(2);
+    EXPECT_EQ(LocalizationSettings::SelectedLocale()->identifier, "ar");
+    EXPECT_EQ(GlobalData::Language(), Language::Iraq);
 }
 
 TEST_F(LocalizedManagerTest, GlobalsReadTheirPreferences)

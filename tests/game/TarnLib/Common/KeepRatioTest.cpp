@@ -48,12 +48,9 @@ TEST_F(KeepRatioTest, SizesToTheRatioOnTwoScreens)
         Vector2 size;
     };
     const Case cases[] = {
-        {1080, 1920, Mode::FullObject, {1080, 607.5f}},
-        {1080, 1920, Mode::FullSample, {1920.0f / 9 * 16, 1920}},
-        {1080, 1920, Mode::FullWidth, {1080, 607.5f}},
-        {1080, 1920, Mode::FullHeight, {1920.0f / 9 * 16, 1920}},
-        {2400, 1080, Mode::FullObject, {1920, 1080}},
-        {2400, 1080, Mode::FullSample, {2400, 1350}},
+        {1080, 1920, Mode::FullObject, {1080, 607.5f}}, {1080, 1920, Mode::FullSample, {1920.0f / 9 * 16, 1920}},
+        {1080, 1920, Mode::FullWidth, {1080, 607.5f}},  {1080, 1920, Mode::FullHeight, {1920.0f / 9 * 16, 1920}},
+        {2400, 1080, Mode::FullObject, {1920, 1080}},   {2400, 1080, Mode::FullSample, {2400, 1350}},
     };
     for (const Case& c : cases)
     {

@@ -91,10 +91,13 @@ protected:
         LoadSceneManager::OnLoadingScene.Add(host, [] { trace.push_back("OnLoadingScene"); });
         LoadSceneManager::OnLoadSceneDone.Add(host, [](const std::string& s)
                                               { trace.push_back("OnLoadSceneDone(" + s + ")"); });
-        LoadSceneManager::OnSceneReady.Add(host, [](const std::string& s)
-                                           { trace.push_back("OnSceneReady(" + s + ")"); });
+        LoadSceneManager::OnSceneReady.Add(host,
+                                           [](const std::string& s) { trace.push_back("OnSceneReady(" + s + ")"); });
     }
-    static int Count(const std::string& entry) { return static_cast<int>(std::count(trace.begin(), trace.end(), entry)); }
+    static int Count(const std::string& entry)
+    {
+        return static_cast<int>(std::count(trace.begin(), trace.end(), entry));
+    }
 
     fs::path source;
     fs::path root;
@@ -104,17 +107,17 @@ TEST_F(LoadSceneManagerTest, AnimatedLoadCallsTheTransitionAndRaisesTheEventsInO
 {
     LoadSceneManager& loader = *LoadSceneManager::Instance();
     Listen();
-    AnimLoadSceneBase* used =
-        loader.LoadScene("Beta", Template("Recording"), [] { trace.push_back("onDone"); }, LoadType::LoadSceneAnim);
+    AnimLoadSceneBase* used = loader.LoadScene(
+        "Beta", Template("Recording"), [] { trace.push_back("onDone"); }, LoadType::LoadSceneAnim);
     ASSERT_NE(dynamic_cast<RecordingTransition*>(used), nullptr);
     EXPECT_TRUE(LoadSceneManager::IsLoading());
     StepFrames(4);
 
     // Asked between frames, the background load takes its first step at the end of the next frame.
-    EXPECT_EQ(trace, (std::vector<std::string>{"StartLoad(Beta)", "BeforeExitScene", "UpdateLoad(0)",
-                                               "UpdateLoad(0)", "UpdateLoad(0.45)", "UpdateLoad(0.9)", "OnLoadingScene",
-                                               "OnLoadSceneDone(Beta)", "onDone", "EndLoad(Beta)",
-                                               "OnSceneReady(Beta)"}));
+    EXPECT_EQ(trace,
+              (std::vector<std::string>{"StartLoad(Beta)", "BeforeExitScene", "UpdateLoad(0)", "UpdateLoad(0)",
+                                        "UpdateLoad(0.45)", "UpdateLoad(0.9)", "OnLoadingScene",
+                                        "OnLoadSceneDone(Beta)", "onDone", "EndLoad(Beta)", "OnSceneReady(Beta)"}));
     EXPECT_FALSE(LoadSceneManager::IsLoading());
     EXPECT_EQ(loader.LastScene, "Alpha");
     EXPECT_EQ(LoadSceneManager::CurrentScene(), "Beta");
@@ -173,7 +176,9 @@ TEST_F(LoadSceneManagerTest, PlainLoadIgnoresOnDoneAndReappliesTheSortingOrder)
     LoadSceneManager& loader = *LoadSceneManager::Instance();
     Listen();
     bool done = false;
-    EXPECT_EQ(loader.LoadScene("Beta", Template("Recording"), [&] { done = true; }, LoadType::Default), nullptr);
+    EXPECT_EQ(loader.LoadScene(
+                  "Beta", Template("Recording"), [&] { done = true; }, LoadType::Default),
+              nullptr);
     EXPECT_TRUE(LoadSceneManager::IsLoading());
     loader.setting->orderInLayer = 50;
     StepFrames(3);
@@ -239,9 +244,11 @@ TEST_F(LoadSceneManagerTest, SecondLoadDuringALoadStartsASecondLoad)
 {
     LoadSceneManager& loader = *LoadSceneManager::Instance();
     Listen();
-    loader.LoadScene("Beta", Template("Recording"), [] { trace.push_back("onDone(Beta)"); }, LoadType::LoadSceneAnim);
+    loader.LoadScene(
+        "Beta", Template("Recording"), [] { trace.push_back("onDone(Beta)"); }, LoadType::LoadSceneAnim);
     StepFrames(1);
-    loader.LoadScene("Alpha", nullptr, [] { trace.push_back("onDone(Alpha)"); }, LoadType::LoadSceneAnim);
+    loader.LoadScene(
+        "Alpha", nullptr, [] { trace.push_back("onDone(Alpha)"); }, LoadType::LoadSceneAnim);
     StepFrames(4);
     EXPECT_TRUE(LoadSceneManager::IsLoading());
     StepSeconds(2);

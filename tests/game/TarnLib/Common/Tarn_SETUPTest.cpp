@@ -1,5 +1,6 @@
 #include "game/TarnLib/Common/Tarn_SETUP.h"
 
+#include "addons/console/DebugConsole.h"
 #include "engine/core/Engine.h"
 #include "game/TarnLib/Common/DebugToggle.h"
 #include "tests/testkit/TestWorld.h"
@@ -42,6 +43,12 @@ TEST_F(Tarn_SETUPTest, FlagsReadFalseWithoutALiveSetup)
     EXPECT_FALSE(Tarn_SETUP::UseAdmobTestID());
 }
 
+TEST_F(Tarn_SETUPTest, ConsoleStaysOffWithoutTheDebugFlag)
+{
+    Setup(false, true);
+    EXPECT_FALSE(addons::console::DebugConsole::IsRunning());
+}
+
 TEST_F(Tarn_SETUPTest, LastCreatedIsInsAndBothPersist)
 {
     Tarn_SETUP& first = Setup(false, false);
@@ -56,7 +63,7 @@ TEST_F(Tarn_SETUPTest, DebugFlagStartsTheDebugConsole)
 {
     Setup(true, false);
     EXPECT_TRUE(Tarn_SETUP::IsDebug());
-    EXPECT_TRUE(log().Contains("debug console started"));
+    EXPECT_TRUE(addons::console::DebugConsole::IsRunning());
 }
 #else
 TEST_F(Tarn_SETUPTest, ReleaseBuildForcesDebugAndHackOffWithAWarning)
@@ -64,7 +71,7 @@ TEST_F(Tarn_SETUPTest, ReleaseBuildForcesDebugAndHackOffWithAWarning)
     Setup(true, true);
     EXPECT_FALSE(Tarn_SETUP::IsDebug());
     EXPECT_FALSE(Tarn_SETUP::IsHack());
-    EXPECT_FALSE(log().Contains("debug console started"));
+    EXPECT_FALSE(addons::console::DebugConsole::IsRunning());
     EXPECT_TRUE(log().Contains("ignored in a release build"));
 }
 #endif

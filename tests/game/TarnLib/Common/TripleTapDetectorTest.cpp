@@ -50,7 +50,7 @@ TEST_F(TripleTapDetectorTest, ASlowTapRestartsTheCountAndTapsOutsideTheCornerAre
     Tap(0.4); // restarts: the first of three
     Tap(0.2);
     EXPECT_EQ(raised, 0);
-    Tap(0.1, Vector2(800, 1800)); // left of the corner
+    Tap(0.1, Vector2(800, 1800));  // left of the corner
     Tap(0.1, Vector2(1000, 1500)); // below it
     EXPECT_EQ(raised, 0);
     Tap(0.4);
