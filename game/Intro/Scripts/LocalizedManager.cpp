@@ -5,6 +5,8 @@
 #include "engine/media/Application.h"
 #include "game/Intro/Scripts/GlobalData.h"
 
+#include <functional>
+
 namespace _0::WexloLib::Scripts::Common
 {
 
@@ -28,7 +30,9 @@ engine::Routine LocalizedManager::SetLocale(Language language)
     using addons::localisation::LocalizationSettings;
     active = true;
     const engine::AsyncOperation initialisation = LocalizationSettings::InitializationOperation();
-    co_await engine::WaitUntil([initialisation] { return initialisation.isDone(); });
+    // Named first: g++ 12 destroys a capturing lambda written inside a co_await operand twice.
+    const std::function<bool()> initialised = [initialisation] { return initialisation.isDone(); };
+    co_await engine::WaitUntil(initialised);
     const int index = static_cast<int>(language);
     if (index >= 0 && index < static_cast<int>(LocalizationSettings::AvailableLocales().size()))
     {
