@@ -5,6 +5,7 @@
 #include "engine/core/Text.h"
 #include "engine/core/Time.h"
 #include "engine/media/Screen.h"
+#include "game/TarnLib/Common/MotiqManager.h"
 #include "game/TarnLib/Common/Tarn_Event.h"
 #include "game/TarnLib/Common/Tarn_SETUP.h"
 #include "game/TarnLib/NET/AdsManager.h"
@@ -340,8 +341,13 @@ void AdmobMediation::ShowAppOpen()
     // 1.
     const auto ad = _appOpenAd.load();
     if (ad == nullptr || !ad->CanShowAd()) return;
-    // Without a host for the close-wait routine nothing would end the pause, so the game is not paused then.
+    // Without a live host for the close-wait routine nothing would end the pause, so the game is not paused then.
     AdsManager* host = MediationHelper::Host("[AO Admob] app-open pause");
+    if (host != nullptr && !host->isActiveAndEnabled())
+    {
+        engine::Log::Error("[AO Admob] app-open pause: the AdsManager is inactive; skipped");
+        host = nullptr;
+    }
     // 2.
     if (host != nullptr) engine::Time::SetTimeScale(0);
     // 3.
@@ -370,11 +376,13 @@ engine::Routine AdmobMediation::WaitOpenAdsClose(std::weak_ptr<AdmobMediation> w
 
 void AdmobMediation::ArmOpenAdsJustOpenedClear()
 {
-    MediationHelper::DelayOnHost("[AO Admob] app-open block", AppOpenBlockSeconds,
-                                 [weak = weak_from_this()]
-                                 {
-                                     if (const auto self = weak.lock()) self->isOpenAdsJustOpened = false;
-                                 });
+    Common::MotiqManager::Ins().TweenDelay(
+        AppOpenBlockSeconds,
+        [weak = weak_from_this()]
+        {
+            if (const auto self = weak.lock()) self->isOpenAdsJustOpened = false;
+        },
+        false);
 }
 
 template <AdmobMediation::FullScreen F> void AdmobMediation::Load()

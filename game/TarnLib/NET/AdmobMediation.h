@@ -140,7 +140,7 @@ private:
 
     template <FullScreen F> void InitializeFormat();
     template <FullScreen F> bool IsFormatReady() const;
-    template <FullScreen F> void Load();
+    template <FullScreen F> void Load(); // the format's own load (LoadInterstitial, LoadRewarded, LoadAppOpen)
     template <FullScreen F, class Ad>
     void OnLoadAnswer(std::shared_ptr<Ad> ad, const std::optional<sdk::admob::LoadAdError>& error);
     template <FullScreen F> void RegisterEventHandlers(sdk::admob::FullScreenAd& ad);
@@ -148,9 +148,6 @@ private:
     template <FullScreen F> void OnLoaded(const sdk::admob::ResponseInfo& info);
     template <FullScreen F>
     void OnFullScreenEnded(const std::string& source, const std::optional<sdk::admob::AdError>& showError);
-    void LoadInterstitial() { Load<FullScreen::Interstitial>(); }
-    void LoadRewarded() { Load<FullScreen::Rewarded>(); }
-    void LoadAppOpen() { Load<FullScreen::AppOpen>(); }
     void RegisterRewardedEventHandlers(sdk::admob::FullScreenAd& ad);
     void OnReward(const sdk::admob::Reward& reward);
     static engine::Routine WaitOpenAdsClose(std::weak_ptr<AdmobMediation> weak);

@@ -136,15 +136,13 @@ private:
     template <Format F> void SubscribeFullScreen();
     void SubscribeBanner();
     void SubscribeMrec();
+    // The format's own load (LoadInterstitial, LoadRewardedAd, LoadOpenAds, LoadBannerAd, LoadMrec).
     template <Format F> void Load();
     template <Format F> void RaiseRequest();
     template <Format F> void OnRequest(const std::string& unitId);
     template <Format F> int MeasureLoadTime();
     template <Format F> void ArrangeReload(int failures);
 
-    void LoadInterstitial() { Load<Format::Interstitial>(); }
-    void LoadRewardedAd() { Load<Format::Rewarded>(); }
-    void LoadOpenAds() { Load<Format::AppOpen>(); }
     void LoadBannerAd() { Load<Format::Banner>(); }
     void LoadMrec() { Load<Format::Mrec>(); }
 

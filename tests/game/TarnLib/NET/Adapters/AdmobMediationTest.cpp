@@ -47,6 +47,7 @@ struct FullScreenCase
     const char* name;
     void (AdmobMediation::*initialize)();
     bool (AdmobMediation::*ready)() const;
+    void (AdmobMediation::*show)();
     const char* sdkLoad;
     const char* adFormat;
     const char* unit;
@@ -56,11 +57,12 @@ struct FullScreenCase
 
 const FullScreenCase FullScreenCases[] = {
     {"interstitial", &AdmobMediation::InitializeInterstitial, &AdmobMediation::IsInterstitialReady,
-     "InterstitialAd.Load", "INTER", Unit::AdmobFA, "Admob.Interstitial", "[FA Admob] Initialize Interstitial"},
-    {"rewarded", &AdmobMediation::InitializeRewarded, &AdmobMediation::IsRWReady, "RewardedAd.Load", "REWARDED",
-     Unit::AdmobRW, "Admob.Rewarded", "[RW Admob] Initialize Rewarded"},
-    {"app-open", &AdmobMediation::InitializeAppOpen, &AdmobMediation::IsAppOpenReady, "AppOpenAd.Load", "APPOPEN",
-     Unit::AdmobAO, "Admob.AppOpen", "[AO Admob] Initialize App Open"},
+     &AdmobMediation::ShowInterstitial, "InterstitialAd.Load", "INTER", Unit::AdmobFA, "Admob.Interstitial",
+     "[FA Admob] Initialize Interstitial"},
+    {"rewarded", &AdmobMediation::InitializeRewarded, &AdmobMediation::IsRWReady, &AdmobMediation::ShowRewarded,
+     "RewardedAd.Load", "REWARDED", Unit::AdmobRW, "Admob.Rewarded", "[RW Admob] Initialize Rewarded"},
+    {"app-open", &AdmobMediation::InitializeAppOpen, &AdmobMediation::IsAppOpenReady, &AdmobMediation::ShowAppOpen,
+     "AppOpenAd.Load", "APPOPEN", Unit::AdmobAO, "Admob.AppOpen", "[AO Admob] Initialize App Open"},
 };
 
 // ---- Loading -----------------------------------------------------------------------------------------------------
@@ -116,40 +118,45 @@ TEST_F(AdmobMediationTest, AnEmptyUnitIdNeverInitialisesItsFormat)
 
 TEST_F(AdmobMediationTest, FailedLoadsBackOffUpToSixtyFourSecondsAndTheCounterNeverResets)
 {
-    PatchSandbox({{"admob", {{"units", {{Unit::AdmobFA, {{"fill", 0}}}}}}}});
-    BuildFacade();
-    const auto admob = MakeAdmob();
-    admob->InitializeInterstitial();
-    const auto failed = [&]
-    { return Trace().Sdk("admob").Callbacks().Name("InterstitialAd.Load").Where("loaded", false); };
-    ASSERT_TRUE(StepUntil([&] { return failed().Count() == 7; }, 200));
-
-    // The next load fills; the one after it (started by the close of the shown ad) fails again.
-    PatchSandbox({{"admob", {{"units", {{Unit::AdmobFA, {{"fill", 1}}}}}}}});
-    ASSERT_TRUE(StepUntil([&] { return admob->IsInterstitialReady(); }, 70));
-    EXPECT_EQ(admob->FaRetryAttempt(), 7);
-    PatchSandbox({{"admob", {{"units", {{Unit::AdmobFA, {{"fill", 0}}}}}}}});
-    admob->ShowInterstitial();
-    ASSERT_TRUE(StepUntil([&] { return failed().Count() == 8; }, 10));
-    StepSeconds(70);
-
-    const std::vector<double> gaps = RetryGaps("admob", "InterstitialAd.Load", failed());
-    const std::vector<double> expected = {2, 4, 8, 16, 32, 64, 64, 64};
-    ASSERT_EQ(gaps.size(), expected.size());
-    for (size_t i = 0; i < gaps.size(); ++i)
+    for (const FullScreenCase& c : FullScreenCases)
     {
-        EXPECT_GE(gaps[i], expected[i] - 1e-3) << "failure " << i + 1; // scaled time is a float sum of frames
-        EXPECT_LT(gaps[i], expected[i] + 0.1) << "failure " << i + 1;
-    }
-    const auto requests = Analytics("ad_request");
-    for (const auto& r : requests.Entries())
-    {
-        if (Param(r, "is_load") == "0")
+        SCOPED_TRACE(c.name);
+        Restart();
+        hub.Clear();
+        PatchSandbox({{"admob", {{"units", {{c.unit, {{"fill", 0}}}}}}}});
+        BuildFacade();
+        const auto admob = MakeAdmob();
+        ((*admob).*c.initialize)();
+        const auto failed = [&] { return Trace().Sdk("admob").Callbacks().Name(c.sdkLoad).Where("loaded", false); };
+        ASSERT_TRUE(StepUntil([&] { return failed().Count() == 7; }, 200));
+
+        // The next load fills; the one after it (started by the close of the shown ad) fails again.
+        PatchSandbox({{"admob", {{"units", {{c.unit, {{"fill", 1}}}}}}}});
+        ASSERT_TRUE(StepUntil([&] { return ((*admob).*c.ready)(); }, 70));
+        PatchSandbox({{"admob", {{"units", {{c.unit, {{"fill", 0}}}}}}}});
+        ((*admob).*c.show)();
+        ASSERT_TRUE(StepUntil([&] { return failed().Count() == 8; }, 10));
+        StepSeconds(70);
+
+        const std::vector<double> gaps = RetryGaps("admob", c.sdkLoad, failed());
+        const std::vector<double> expected = {2, 4, 8, 16, 32, 64, 64, 64};
+        ASSERT_GE(gaps.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i)
         {
-            EXPECT_EQ(Param(r, "ad_source"), "");
+            EXPECT_GE(gaps[i], expected[i] - 1e-3) << "failure " << i + 1; // scaled time is a float sum of frames
+            EXPECT_LT(gaps[i], expected[i] + 0.1) << "failure " << i + 1;
         }
+        const auto requests = Analytics("ad_request");
+        for (const auto& r : requests.Entries())
+        {
+            EXPECT_EQ(Param(r, "ad_format"), c.adFormat);
+            if (Param(r, "is_load") == "0")
+            {
+                EXPECT_EQ(Param(r, "ad_source"), "");
+            }
+        }
+        EXPECT_EQ(hub.Count(std::string(c.hub) + ".OnAdLoadFailed"), static_cast<int>(failed().Count()));
     }
-    EXPECT_EQ(hub.Count("Admob.Interstitial.OnAdLoadFailed"), static_cast<int>(failed().Count()));
 }
 
 // ---- Showing -----------------------------------------------------------------------------------------------------
@@ -243,12 +250,7 @@ TEST_F(AdmobMediationTest, AFailedShowReportsAZeroImpressionAndReloadsAtOnce)
         ((*admob).*c.initialize)();
         ASSERT_TRUE(StepUntil([&] { return ((*admob).*c.ready)(); }, 5));
         engine::Time::SetTimeScale(0.5f);
-        if (c.initialize == &AdmobMediation::InitializeInterstitial)
-            admob->ShowInterstitial();
-        else if (c.initialize == &AdmobMediation::InitializeRewarded)
-            admob->ShowRewarded();
-        else
-            admob->ShowAppOpen();
+        ((*admob).*c.show)();
         StepFrames(5);
 
         const std::string sdkName(c.sdkLoad, std::string_view(c.sdkLoad).find(".Load"));

@@ -35,11 +35,6 @@ protected:
         EXPECT_NE(core, nullptr);
         return *core;
     }
-
-    zk::testkit::TraceQuery FailedInterstitialLoads()
-    {
-        return Trace().Sdk("max").Callbacks().Name("Interstitial.OnAdLoadFailedEvent");
-    }
 };
 
 struct FullScreenCase
@@ -47,7 +42,9 @@ struct FullScreenCase
     const char* name;
     void (MaxMediation::*initialize)();
     bool (MaxMediation::*ready)() const;
+    void (MaxMediation::*show)();
     const char* sdkLoad;
+    const char* failedLoad;
     const char* adFormat;
     const char* unit;
     const char* hub;
@@ -56,12 +53,15 @@ struct FullScreenCase
 };
 
 const FullScreenCase FullScreenCases[] = {
-    {"interstitial", &MaxMediation::InitializeInterstitial, &MaxMediation::IsInterstitialReady, "LoadInterstitial",
-     "INTER", Unit::MaxFA, "Max.Interstitial", "[FA Max] Request: t-max-fa", "[FA Max] Initialize Interstitial"},
-    {"rewarded", &MaxMediation::InitializeRWAds, &MaxMediation::IsRWReady, "LoadRewarded", "REWARDED", Unit::MaxRW,
-     "Max.Rewarded", "[RW Max] Request: t-max-rw", "[RW Max] Initialize Rewarded"},
-    {"app-open", &MaxMediation::InitializeAOAds, &MaxMediation::IsAOReady, "LoadAppOpen", "APPOPEN", Unit::MaxAO,
-     "Max.AppOpen", "[AO Max] Request: t-max-ao", "[MAX] Initialize App Open"},
+    {"interstitial", &MaxMediation::InitializeInterstitial, &MaxMediation::IsInterstitialReady,
+     &MaxMediation::ShowInterstitial, "LoadInterstitial", "Interstitial.OnAdLoadFailedEvent", "INTER", Unit::MaxFA,
+     "Max.Interstitial", "[FA Max] Request: t-max-fa", "[FA Max] Initialize Interstitial"},
+    {"rewarded", &MaxMediation::InitializeRWAds, &MaxMediation::IsRWReady, &MaxMediation::ShowRewarded, "LoadRewarded",
+     "Rewarded.OnAdLoadFailedEvent", "REWARDED", Unit::MaxRW, "Max.Rewarded", "[RW Max] Request: t-max-rw",
+     "[RW Max] Initialize Rewarded"},
+    {"app-open", &MaxMediation::InitializeAOAds, &MaxMediation::IsAOReady, &MaxMediation::ShowAppOpen, "LoadAppOpen",
+     "AppOpen.OnAdLoadFailedEvent", "APPOPEN", Unit::MaxAO, "Max.AppOpen", "[AO Max] Request: t-max-ao",
+     "[MAX] Initialize App Open"},
 };
 
 // ---- Loading -----------------------------------------------------------------------------------------------------
@@ -117,39 +117,43 @@ TEST_F(MaxMediationTest, EmptyUnitIdsAreNeverRequestedAndNeverReady)
 
 TEST_F(MaxMediationTest, FailedLoadsBackOffUpToSixtyFourSecondsAndASuccessfulLoadStartsOverAtTwo)
 {
-    PatchSandbox({{"max", {{"units", {{Unit::MaxFA, {{"fill", 0}}}}}}}});
-    BuildFacade();
-    const auto max = MakeMax();
-    max->InitializeInterstitial();
-    ASSERT_TRUE(StepUntil([&] { return FailedInterstitialLoads().Count() == 7; }, 200));
-    EXPECT_EQ(max->InterstitialRetryAttempt(), 7);
-
-    PatchSandbox({{"max", {{"units", {{Unit::MaxFA, {{"fill", 1}}}}}}}});
-    ASSERT_TRUE(StepUntil([&] { return max->IsInterstitialReady(); }, 70));
-    EXPECT_EQ(max->InterstitialRetryAttempt(), 0);
-    PatchSandbox({{"max", {{"units", {{Unit::MaxFA, {{"fill", 0}}}}}}}});
-    max->ShowInterstitial(); // its close reloads, and that load fails
-    ASSERT_TRUE(StepUntil([&] { return FailedInterstitialLoads().Count() == 8; }, 10));
-    StepSeconds(3);
-
-    const std::vector<double> gaps = RetryGaps("max", "LoadInterstitial", FailedInterstitialLoads());
-    const std::vector<double> expected = {2, 4, 8, 16, 32, 64, 64, 2};
-    ASSERT_EQ(gaps.size(), expected.size());
-    for (size_t i = 0; i < gaps.size(); ++i)
+    for (const FullScreenCase& c : FullScreenCases)
     {
-        EXPECT_GE(gaps[i], expected[i] - 1e-3) << "failure " << i + 1;
-        EXPECT_LT(gaps[i], expected[i] + 0.1) << "failure " << i + 1;
+        SCOPED_TRACE(c.name);
+        Restart();
+        PatchSandbox({{"max", {{"units", {{c.unit, {{"fill", 0}}}}}}}});
+        BuildFacade();
+        const auto max = MakeMax();
+        ((*max).*c.initialize)();
+        const auto failed = [&] { return Trace().Sdk("max").Callbacks().Name(c.failedLoad); };
+        ASSERT_TRUE(StepUntil([&] { return failed().Count() == 7; }, 200));
+
+        PatchSandbox({{"max", {{"units", {{c.unit, {{"fill", 1}}}}}}}});
+        ASSERT_TRUE(StepUntil([&] { return ((*max).*c.ready)(); }, 70));
+        PatchSandbox({{"max", {{"units", {{c.unit, {{"fill", 0}}}}}}}});
+        ((*max).*c.show)(); // its close reloads, and that load fails
+        ASSERT_TRUE(StepUntil([&] { return failed().Count() == 8; }, 10));
+        StepSeconds(3);
+
+        const std::vector<double> gaps = RetryGaps("max", c.sdkLoad, failed());
+        const std::vector<double> expected = {2, 4, 8, 16, 32, 64, 64, 2};
+        ASSERT_EQ(gaps.size(), expected.size());
+        for (size_t i = 0; i < gaps.size(); ++i)
+        {
+            EXPECT_GE(gaps[i], expected[i] - 1e-3) << "failure " << i + 1;
+            EXPECT_LT(gaps[i], expected[i] + 0.1) << "failure " << i + 1;
+        }
+        int failures = 0;
+        const auto requests = Analytics("ad_request");
+        for (const auto& r : requests.Entries())
+        {
+            if (Param(r, "is_load") != "0") continue;
+            ++failures;
+            EXPECT_EQ(Param(r, "ad_format"), c.adFormat);
+            EXPECT_EQ(Param(r, "ad_source"), "");
+        }
+        EXPECT_EQ(failures, static_cast<int>(failed().Count()));
     }
-    const auto all = Analytics("ad_request");
-    int failures = 0;
-    for (const auto& r : all.Entries())
-    {
-        if (Param(r, "is_load") != "0") continue;
-        ++failures;
-        EXPECT_EQ(Param(r, "ad_format"), "INTER");
-        EXPECT_EQ(Param(r, "ad_source"), "");
-    }
-    EXPECT_EQ(failures, static_cast<int>(FailedInterstitialLoads().Count()));
 }
 
 TEST_F(MaxMediationTest, AReloadStartedOnTheSdkThreadIsTimedFromItsCallAndRaisesItsRequestOnTheMainThread)

@@ -189,6 +189,7 @@ void MediationWorld::WriteSettings(const nlohmann::json& fields)
     const auto path = dir_ / "assets" / "Configs SO.json";
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path) << nlohmann::json{{"type", "NetConfigsSO"}, {"fields", all}}.dump();
+    std::ofstream(dir_ / "assets" / "Motiq manager.json") << R"({"type": "MotiqManager", "fields": {}})";
 }
 
 void MediationWorld::RemoveSettings()
