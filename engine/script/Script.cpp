@@ -17,16 +17,16 @@ namespace
 
 using nlohmann::json;
 
-struct ActionSpec
+struct ActionKind
 {
     ScriptAction action;
     std::string_view name;
     std::initializer_list<std::string_view> options; // keys allowed beside the action and "at"
 };
 
-const std::array<ActionSpec, 15>& Specs()
+const std::array<ActionKind, 15>& ActionKinds()
 {
-    static const std::array<ActionSpec, 15> specs = {{
+    static const std::array<ActionKind, 15> kinds = {{
         {ScriptAction::Tap, "tap", {"finger"}},
         {ScriptAction::Press, "press", {"finger"}},
         {ScriptAction::Release, "release", {"finger"}},
@@ -43,7 +43,7 @@ const std::array<ActionSpec, 15>& Specs()
         {ScriptAction::WaitActive, "waitActive", {"timeoutSeconds"}},
         {ScriptAction::Quit, "quit", {}},
     }};
-    return specs;
+    return kinds;
 }
 
 // Reports one problem of a step: "SOURCE:LINE: action: what".
@@ -97,24 +97,24 @@ bool IsPath(const json& j)
 bool ReadStep(const json& j, ScriptStep& step, const StepErrors& error)
 {
     if (!j.is_object()) return error(std::string("a step must be an object, got ") + j.type_name());
-    const ActionSpec* spec = nullptr;
-    for (const ActionSpec& s : Specs())
+    const ActionKind* kind = nullptr;
+    for (const ActionKind& s : ActionKinds())
         if (j.contains(std::string(s.name)))
         {
-            if (spec)
-                return error(fmt::format("a step has one action; this one has '{}' and '{}'", spec->name, s.name));
-            spec = &s;
+            if (kind)
+                return error(fmt::format("a step has one action; this one has '{}' and '{}'", kind->name, s.name));
+            kind = &s;
         }
-    if (!spec)
+    if (!kind)
         return error("a step needs an action (tap, press, release, move, axis, keyDown, keyUp, key, type, pause, "
                      "resume, wait, waitFrames, waitActive, quit)");
-    step.action = spec->action;
-    const std::string_view name = spec->name;
+    step.action = kind->action;
+    const std::string_view name = kind->name;
     for (const auto& [key, value] : j.items())
     {
         if (key == name || key == "at") continue;
         bool allowed = false;
-        for (std::string_view o : spec->options)
+        for (std::string_view o : kind->options)
             allowed = allowed || o == key;
         if (!allowed) return error(fmt::format("{}: unknown key '{}'", name, key));
     }
@@ -234,7 +234,7 @@ int LineOfOffset(std::string_view text, size_t offset)
 
 std::string_view ScriptStep::NameOf(ScriptAction action)
 {
-    for (const ActionSpec& s : Specs())
+    for (const ActionKind& s : ActionKinds())
         if (s.action == action) return s.name;
     return "?";
 }

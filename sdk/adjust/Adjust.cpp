@@ -32,20 +32,20 @@ public:
 
 std::optional<AdjustAttribution> FromSandbox(const Sandbox& sb)
 {
-    const auto& spec = sb.config().adjust.attribution;
-    if (!spec) return std::nullopt;
+    const auto& configured = sb.config().adjust.attribution;
+    if (!configured) return std::nullopt;
     AdjustAttribution a;
-    a.trackerToken = spec->trackerToken;
-    a.trackerName = spec->trackerName;
-    a.network = spec->network;
-    a.campaign = spec->campaign;
-    a.adgroup = spec->adgroup;
-    a.creative = spec->creative;
-    a.clickLabel = spec->clickLabel;
-    a.costType = spec->costType;
-    a.costAmount = spec->costAmount;
-    a.costCurrency = spec->costCurrency;
-    a.fbInstallReferrer = spec->fbInstallReferrer;
+    a.trackerToken = configured->trackerToken;
+    a.trackerName = configured->trackerName;
+    a.network = configured->network;
+    a.campaign = configured->campaign;
+    a.adgroup = configured->adgroup;
+    a.creative = configured->creative;
+    a.clickLabel = configured->clickLabel;
+    a.costType = configured->costType;
+    a.costAmount = configured->costAmount;
+    a.costCurrency = configured->costCurrency;
+    a.fbInstallReferrer = configured->fbInstallReferrer;
     return a;
 }
 

@@ -13,13 +13,13 @@ using sandbox::TraceKind;
 
 namespace
 {
-AdTexture ToTexture(const sandbox::TextureSpec& t)
+AdTexture ToTexture(const sandbox::TextureSettings& t)
 {
     return {t.name, t.width, t.height};
 }
 } // namespace
 
-NativeAd::NativeAd(std::string unitId, ResponseInfo info, sandbox::NativeSpec assets, AdValue value)
+NativeAd::NativeAd(std::string unitId, ResponseInfo info, sandbox::NativeSettings assets, AdValue value)
     : unitId_(std::move(unitId)), responseInfo_(std::move(info)), assets_(std::move(assets)), value_(std::move(value))
 {
 }

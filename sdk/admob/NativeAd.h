@@ -34,7 +34,7 @@ struct AdTexture
 class NativeAd : public std::enable_shared_from_this<NativeAd>
 {
 public:
-    NativeAd(std::string unitId, ResponseInfo info, sandbox::NativeSpec assets, AdValue value);
+    NativeAd(std::string unitId, ResponseInfo info, sandbox::NativeSettings assets, AdValue value);
 
     const std::string& GetHeadlineText() const { return assets_.headline; }
     const std::string& GetBodyText() const { return assets_.body; }
@@ -70,7 +70,7 @@ private:
 
     const std::string unitId_;
     const ResponseInfo responseInfo_;
-    const sandbox::NativeSpec assets_;
+    const sandbox::NativeSettings assets_;
     const AdValue value_;
     std::atomic<bool> destroyed_{false};
     std::atomic<bool> impressed_{false};

@@ -83,7 +83,7 @@ struct LoadPlan
 {
     bool filled = false;
     double latencySeconds = 0;
-    ErrorSpec error;
+    ErrorSettings error;
     UnitSettings unit; // a copy of the unit's settings at the time of the load
 };
 

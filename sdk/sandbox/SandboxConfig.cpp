@@ -154,20 +154,20 @@ public:
         Error(path + "/" + key, "expected seconds or [min, max] with 0 <= min <= max");
     }
 
-    void Error_(const json& obj, const char* key, const std::string& path, ErrorSpec& out) const
+    void Error_(const json& obj, const char* key, const std::string& path, ErrorSettings& out) const
     {
         const json* v = nullptr;
         if (!Object(obj, key, path, v)) return;
         ReadError(*v, path + "/" + key, out);
     }
 
-    void ReadError(const json& v, const std::string& path, ErrorSpec& out) const
+    void ReadError(const json& v, const std::string& path, ErrorSettings& out) const
     {
         Int(v, "code", path, out.code);
         Text(v, "message", path, out.message);
     }
 
-    void Texture(const json& obj, const char* key, const std::string& path, std::optional<TextureSpec>& out) const
+    void Texture(const json& obj, const char* key, const std::string& path, std::optional<TextureSettings>& out) const
     {
         const json* v = Member(obj, key);
         if (!v) return;
@@ -181,14 +181,14 @@ public:
             Error(path + "/" + key, std::string("expected a texture object or null, got ") + TypeName(*v));
             return;
         }
-        TextureSpec t = out.value_or(TextureSpec{});
+        TextureSettings t = out.value_or(TextureSettings{});
         Text(*v, "name", path + "/" + key, t.name);
         Int(*v, "width", path + "/" + key, t.width, 0, 16384);
         Int(*v, "height", path + "/" + key, t.height, 0, 16384);
         out = t;
     }
 
-    void Native(const json& obj, const std::string& path, NativeSpec& n) const
+    void Native(const json& obj, const std::string& path, NativeSettings& n) const
     {
         Text(obj, "headline", path, n.headline);
         Text(obj, "body", path, n.body);
@@ -206,10 +206,10 @@ public:
                 Error(path + "/images", "expected a list of textures");
                 return;
             }
-            std::vector<TextureSpec> list;
+            std::vector<TextureSettings> list;
             for (size_t i = 0; i < imgs->size(); ++i)
             {
-                std::optional<TextureSpec> t = TextureSpec{};
+                std::optional<TextureSettings> t = TextureSettings{};
                 const json wrap = {{"t", (*imgs)[i]}};
                 Texture(wrap, "t", path + "/images/" + std::to_string(i), t);
                 if (t) list.push_back(*t);
@@ -228,7 +228,7 @@ public:
                 Error(path + "/errors", "expected a non-empty list of {code, message}");
             else
             {
-                std::vector<ErrorSpec> list;
+                std::vector<ErrorSettings> list;
                 for (size_t i = 0; i < errs->size(); ++i)
                 {
                     if (!(*errs)[i].is_object())
@@ -236,7 +236,7 @@ public:
                         Error(path + "/errors/" + std::to_string(i), "expected {code, message}");
                         continue;
                     }
-                    ErrorSpec e;
+                    ErrorSettings e;
                     ReadError((*errs)[i], path + "/errors/" + std::to_string(i), e);
                     list.push_back(e);
                 }
@@ -338,7 +338,7 @@ public:
                     Error("/adjust/attribution", std::string("expected an object or null, got ") + TypeName(*a));
                 else
                 {
-                    AttributionSpec s;
+                    AttributionSettings s;
                     const std::string p = "/adjust/attribution";
                     Text(*a, "trackerToken", p, s.trackerToken);
                     Text(*a, "trackerName", p, s.trackerName);

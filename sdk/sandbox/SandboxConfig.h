@@ -12,13 +12,13 @@
 namespace sdk::sandbox
 {
 
-struct ErrorSpec
+struct ErrorSettings
 {
     int code = 3;
     std::string message = "No fill.";
 };
 
-struct TextureSpec
+struct TextureSettings
 {
     std::string name;
     int width = 0;
@@ -26,7 +26,7 @@ struct TextureSpec
 };
 
 // The assets a native ad carries; an empty text or texture is a missing asset.
-struct NativeSpec
+struct NativeSettings
 {
     std::string headline = "Sandbox headline";
     std::string body = "Sandbox body text.";
@@ -35,9 +35,9 @@ struct NativeSpec
     std::string price = "";
     std::string store = "";
     double starRating = 0; // 0 = missing
-    std::optional<TextureSpec> icon = TextureSpec{"icon", 128, 128};
-    std::optional<TextureSpec> adChoices = TextureSpec{"adchoices", 40, 40};
-    std::vector<TextureSpec> images = {TextureSpec{"image", 1200, 628}};
+    std::optional<TextureSettings> icon = TextureSettings{"icon", 128, 128};
+    std::optional<TextureSettings> adChoices = TextureSettings{"adchoices", 40, 40};
+    std::vector<TextureSettings> images = {TextureSettings{"image", 1200, 628}};
 };
 
 struct UnitSettings
@@ -45,7 +45,7 @@ struct UnitSettings
     double fill = 1.0;              // probability that a load fills
     double latencyMinSeconds = 0.2; // load latency, uniform in [min, max]
     double latencyMaxSeconds = 0.8;
-    std::vector<ErrorSpec> errors = {ErrorSpec{}}; // a failed load draws one of these
+    std::vector<ErrorSettings> errors = {ErrorSettings{}}; // a failed load draws one of these
     double revenue = 0.001;                        // per impression, in `currency` (MAX: USD)
     std::string currency = "USD";
     std::string precision = "estimated"; // estimated | exact | publisher_defined | unknown
@@ -54,10 +54,10 @@ struct UnitSettings
     double refreshSeconds = 60;          // banner / MREC auto refresh; 0 = off
     double clickProbability = 0;         // a shown ad is clicked
     double showFailProbability = 0;      // a show fails to display
-    ErrorSpec showError = {-1, "Ad failed to show."};
+    ErrorSettings showError = {-1, "Ad failed to show."};
     std::string rewardType = "Reward"; // what a watched rewarded ad pays
     double rewardAmount = 1;
-    NativeSpec native;
+    NativeSettings native;
 };
 
 struct NetworkSettings
@@ -71,8 +71,8 @@ struct NetworkSettings
 inline NetworkSettings MaxNetworkDefaults()
 {
     NetworkSettings n;
-    n.defaults.errors = {ErrorSpec{204, "No Fill"}};
-    n.defaults.showError = ErrorSpec{-4205, "Ad Display Failed"};
+    n.defaults.errors = {ErrorSettings{204, "No Fill"}};
+    n.defaults.showError = ErrorSettings{-4205, "Ad Display Failed"};
     n.defaults.network = "AppLovin";
     return n;
 }
@@ -98,7 +98,7 @@ struct FirebaseSettings
     RemoteConfigSettings remoteConfig;
 };
 
-struct AttributionSpec
+struct AttributionSettings
 {
     std::string trackerToken = "sandbox";
     std::string trackerName = "Organic";
@@ -114,7 +114,7 @@ struct AdjustSettings
     bool enabled = true;
     double answerLatencySeconds = 0.05;
     double attributionLatencySeconds = 1.5;
-    std::optional<AttributionSpec> attribution = AttributionSpec{}; // none = the SDK answers with none
+    std::optional<AttributionSettings> attribution = AttributionSettings{}; // none = the SDK answers with none
 };
 
 struct NotificationSettings
