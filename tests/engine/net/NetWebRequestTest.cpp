@@ -7,6 +7,8 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <gtest/gtest.h>
+#include "tests/testkit/LoopbackServer.h"
+
 #include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -21,7 +23,7 @@ namespace
 using namespace std::chrono_literals;
 
 // A loopback server on a port the OS picks; stopped and joined when the test ends.
-class LoopbackServer
+class LoopbackServer : public zk::testkit::LoopbackServer
 {
 public:
     LoopbackServer()
@@ -49,22 +51,8 @@ public:
                         const auto png = t.EncodeToPNG();
                         res.set_content(std::string(png.begin(), png.end()), "image/png");
                     });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        for (int i = 0; i < 500 && !server_.is_running(); ++i)
-            std::this_thread::sleep_for(1ms);
+        Start();
     }
-    ~LoopbackServer()
-    {
-        server_.stop();
-        thread_.join();
-    }
-    std::string Url(const char* path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-
-private:
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
 };
 
 // A loopback port that was free a moment ago and has no listener now.

@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include "tests/testkit/LoopbackServer.h"
+
 #include <httplib.h>
 #include <thread>
 
@@ -25,7 +27,7 @@ std::string PngOf(int width, int height)
 }
 
 // A loopback server on a port the OS picks.
-class LoopbackServer
+class LoopbackServer : public zk::testkit::LoopbackServer
 {
 public:
     LoopbackServer()
@@ -42,22 +44,8 @@ public:
                     [](const httplib::Request&, httplib::Response& res) { res.set_content(PngOf(3, 2), "image/png"); });
         server_.Get("/video", [](const httplib::Request&, httplib::Response& res)
                     { res.set_content(std::string("\x00\x01video\xff", 8), "video/mp4"); });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        for (int i = 0; i < 500 && !server_.is_running(); ++i)
-            std::this_thread::sleep_for(1ms);
+        Start();
     }
-    ~LoopbackServer()
-    {
-        server_.stop();
-        thread_.join();
-    }
-    std::string Url(const char* path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-
-private:
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
 };
 
 class Host : public engine::Behaviour
