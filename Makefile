@@ -3,6 +3,11 @@ PRESET ?= dev
 JOBS ?= $(shell nproc)
 ARGS ?=
 
+# A compiler cache, when present, is used for every preset.
+ifneq ($(shell command -v ccache 2>/dev/null),)
+export CMAKE_CXX_COMPILER_LAUNCHER ?= ccache
+endif
+
 .PHONY: run test setup build bench asan tsan release clean
 
 run: build
