@@ -84,11 +84,13 @@ void TpController::CheckGround(float dt)
 
     const float vy = verticalVelocity();
     const bool rising = isJumping && (jumpCounter_ > 0 || vy > 0.01f);
-    isGrounded = !rising && groundDistance <= groundMinDistance;
+    // Leaving needs more than the minimum distance; landing needs the ground within reach of the feet.
+    isGrounded = !rising && groundDistance <= (wasGrounded_ ? groundMinDistance : groundLandingDistance);
     const float y = transform().position().y;
     if (isGrounded && !wasGrounded_)
     {
-        fallDistance = std::max(0.0f, heightReached - y);
+        // Measured to the ground found, so a landing that sinks in a little still counts the full drop.
+        fallDistance = std::max(0.0f, heightReached - (groundCast_.detected ? groundCast_.hitPoint.y : y));
         isJumping = false;
         wasGrounded_ = true;
         onGrounded.Invoke();
@@ -207,11 +209,18 @@ void TpController::UpdateRotation(float dt)
 void TpController::ApplyGravity()
 {
     engine::Rigidbody& rb = *body_;
-    if (!isGrounded && !customAction && rb.useGravity() && verticalVelocity() < 0)
-        rb.AddForce(Vector3::up() * extraGravity, engine::ForceMode::Acceleration);
+    const float dt = engine::Time::fixedDeltaTime();
+    const float gravity = rb.useGravity() ? engine::Physics::gravity().y : 0;
+    const bool extra = !isGrounded && !customAction && rb.useGravity() && verticalVelocity() < 0;
+    if (extra) rb.AddForce(Vector3::up() * extraGravity, engine::ForceMode::Acceleration);
     if (TpHooks& hooks = TpHooks::Get(); hooks.extraGravity) hooks.extraGravity(*this);
+    // The limit holds after the step: the speed is set so that this step's gravity ends exactly on it.
     const float limit = isGliding ? glideFallSpeedLimit : fallSpeedLimit;
-    if (verticalVelocity() < limit) SetVerticalVelocity(limit);
+    if (verticalVelocity() + (gravity + (extra ? extraGravity : 0)) * dt < limit)
+    {
+        if (extra) rb.AddForce(Vector3::up() * -extraGravity, engine::ForceMode::Acceleration);
+        SetVerticalVelocity(limit - gravity * dt);
+    }
 }
 
 // ---- Actions -----------------------------------------------------------------------------------------------

@@ -52,10 +52,11 @@ public:
 
     // ---- Grounding and falling -------------------------------------------------------------------------
     engine::LayerMask groundLayer = 1;
-    float groundMinDistance = 0.25f; // grounded at or below this ground distance
-    float groundMaxDistance = 0.5f;  // snapped down from up to this distance
-    float minFallVelocity = -5;      // a fall counts as fast at or below this vertical speed
-    float extraGravity = -10;        // added while falling (m/s²)
+    float groundMinDistance = 0.25f;    // stays grounded at or below this ground distance
+    float groundLandingDistance = 0.1f; // lands at or below this ground distance
+    float groundMaxDistance = 0.5f;     // snapped down from up to this distance
+    float minFallVelocity = -5;         // a fall counts as fast at or below this vertical speed
+    float extraGravity = -10;           // added while falling (m/s²)
     float fallSpeedLimit = -18;
     float glideFallSpeedLimit = -5;
     bool isGliding = false;

@@ -20,7 +20,9 @@ namespace addons::controller::test
 
 class ControllerWorld : public zk::testkit::TestWorld
 {
-protected:
+public:
+    using TestWorld::Make;
+
     engine::SceneObject& Box(const std::string& name, const engine::Vector3& centre, const engine::Vector3& size,
                              int layer = 0)
     {
