@@ -168,7 +168,21 @@ void TpController::MoveOnGround(float /*dt*/)
         horizontal = moveDirection.normalized() * (moveSpeed * speedMultiplier * amount);
     }
     if (customAction) return; // the action moves the body
+    horizontal = SlideAlongObstacles(horizontal);
     rb.SetVelocity({horizontal.x, v.y, horizontal.z});
+}
+
+Vector3 TpController::SlideAlongObstacles(Vector3 horizontal) const
+{
+    // Moving into a wall would only push the capsule into it: keep the part of the motion along it.
+    const float speed = horizontal.magnitude();
+    if (speed < 0.0001f) return horizontal;
+    const float reach = speed * engine::Time::fixedDeltaTime() + 0.05f;
+    const ProbeHit hit = ForwardObstacleProbe(transform(), horizontal, *capsule_, groundLayer, reach, true);
+    if (!hit.hit || hit.normal.y > 0.7f) return horizontal; // walkable slopes are ground, not walls
+    const Vector3 n = Flat(hit.normal).normalized();
+    const float into = Vector3::Dot(horizontal, n);
+    return into < 0 ? horizontal - n * into : horizontal;
 }
 
 void TpController::MoveInAir(float dt)
@@ -180,7 +194,7 @@ void TpController::MoveInAir(float dt)
     Vector3 horizontal = Flat(v);
     const float cap = std::max(airSpeed, exitGroundSpeed_);
     if (moveDirection.sqrMagnitude() > 0.0001f) horizontal += Flat(moveDirection) * (airSpeed * dt * 2);
-    horizontal = Vector3::ClampMagnitude(horizontal, cap);
+    horizontal = SlideAlongObstacles(Vector3::ClampMagnitude(horizontal, cap));
     rb.SetVelocity({horizontal.x, v.y, horizontal.z});
 }
 
@@ -280,11 +294,16 @@ bool TpController::CeilingAbove() const
     if (!capsule_) return false;
     const float radius = capsule_->radius() * 0.9f;
     const float crouched = colliderHeightDefault_ * crouchHeightFactor;
-    const Vector3 start = transform().position() + Vector3::up() * (crouched - radius);
     const float reach = colliderHeightDefault_ - crouched + 0.05f;
-    for (const auto& h : engine::Physics::SphereCastAll(start, radius, Vector3::up(), reach, groundLayer,
-                                                        engine::QueryTriggerInteraction::Ignore))
-        if (h.collider && !FilterCollider(*h.collider)) return true;
+    // Over the feet, and just ahead where the hero is heading, so it ducks before the ceiling's edge.
+    Vector3 ahead = Flat(moveDirection).normalized() * (capsule_->radius() + 0.3f);
+    for (const Vector3& offset : {Vector3::zero(), ahead})
+    {
+        const Vector3 start = transform().position() + offset + Vector3::up() * (crouched - radius);
+        for (const auto& h : engine::Physics::SphereCastAll(start, radius, Vector3::up(), reach, groundLayer,
+                                                            engine::QueryTriggerInteraction::Ignore))
+            if (h.collider && !FilterCollider(*h.collider)) return true;
+    }
     return false;
 }
 

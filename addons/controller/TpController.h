@@ -150,6 +150,7 @@ private:
     void UpdateMoveSpeed();
     void MoveOnGround(float dt);
     void MoveInAir(float dt);
+    engine::Vector3 SlideAlongObstacles(engine::Vector3 horizontal) const;
     void UpdateRotation(float dt);
     void ApplyGravity();
     bool CeilingAbove() const;

@@ -19,7 +19,7 @@ class TpFreeClimb : public TpBehaviour
 public:
     engine::LayerMask climbLayer = 0;
     TpInputBinding enterInput{"W", "", "W"};
-    TpInputBinding exitInput{"X", "", "ExitClimb"};
+    TpInputBinding exitInput{"Z", "", "ExitClimb"};
     TpInputBinding climbJumpInput{"Space", "", "ClimbJump"};
     float climbSpeed = 2;
     float climbJumpSpeed = 6;
