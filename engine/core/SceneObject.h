@@ -46,6 +46,7 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto owned = std::unique_ptr<T>(new T(std::forward<A>(args)...));
         T& ref = *owned;
+        detail::JoinHookPasses(ref);
         Attach(std::move(owned));
         return ref;
     }
