@@ -158,7 +158,9 @@ void TpController::MoveOnGround(float /*dt*/)
     Vector3 horizontal;
     if (isRolling)
     {
-        horizontal = Flat(transform().forward()).normalized() * rollSpeed;
+        // The roll clip's own motion when root motion is on, else the roll speed straight ahead.
+        horizontal = useRootMotion && animator_ ? Flat(rootMotionVelocity_)
+                                                : Flat(transform().forward()).normalized() * rollSpeed;
         rollCounter_ -= engine::Time::fixedDeltaTime();
         if (rollCounter_ <= 0) isRolling = false;
     }
@@ -235,6 +237,13 @@ void TpController::ApplyGravity()
         if (extra) rb.AddForce(Vector3::up() * -extraGravity, engine::ForceMode::Acceleration);
         SetVerticalVelocity(limit - gravity * dt);
     }
+}
+
+void TpController::LateUpdate()
+{
+    // The animator advanced this frame (before the late pass): its motion as a velocity for the next steps.
+    const float dt = engine::Time::deltaTime();
+    if (animator_ && animator_->isActiveAndEnabled() && dt > 0) rootMotionVelocity_ = animator_->deltaPosition() / dt;
 }
 
 // ---- Actions -----------------------------------------------------------------------------------------------

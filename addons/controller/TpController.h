@@ -48,7 +48,7 @@ public:
     float crouchHeightFactor = 0.6f;
     bool useContinuousSprint = true; // a press starts a sprint that lasts while there is input
     bool sprintOnlyFree = true;      // no sprint while strafing
-    bool useRootMotion = false;
+    bool useRootMotion = false;      // rolls move by the roll clip's root motion
 
     // ---- Grounding and falling -------------------------------------------------------------------------
     engine::LayerMask groundLayer = 1;
@@ -141,6 +141,7 @@ public:
 protected:
     void Awake() override;
     void FixedUpdate() override;
+    void LateUpdate() override;
     void OnDeath() override;
 
 private:
@@ -167,6 +168,7 @@ private:
     float jumpCounter_ = 0;
     float rollCounter_ = 0;
     float exitGroundSpeed_ = 0;
+    engine::Vector3 rootMotionVelocity_;
     bool wasGrounded_ = false;
     // Animator parameter presence: 0 unknown, 1 present, -1 absent.
     int pGrounded_ = 0, pHorizontal_ = 0, pVertical_ = 0, pMagnitude_ = 0, pCrouch_ = 0, pSprint_ = 0, pStrafe_ = 0,

@@ -173,6 +173,17 @@ const LocomotionCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Template, LocomotionTable, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(Locomotion, RootMotionRollMovesByTheClip)
+{
+    Floor();
+    TpController& cc = Settled();
+    cc.useRootMotion = true;
+    Press(KeyCode::Q);
+    Steps(10);
+    ASSERT_TRUE(cc.isRolling);
+    EXPECT_NEAR(Speed(cc), 5, 0.05f); // the roll clip's 5 m/s, not the roll speed
+}
+
 TEST_F(Locomotion, FallSpeedIsLimited)
 {
     TpController& cc = Hero({0, 200, 0});
