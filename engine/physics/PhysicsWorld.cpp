@@ -490,7 +490,13 @@ bool QueryAccepts(const ObjectRecord* rec, const PhysicsWorld::QueryFilter& f)
 
 bool QueryAccepts(const ColliderSlot* slot, const PhysicsWorld::QueryFilter& f)
 {
-    return slot && (slot->layerBit & static_cast<uint32_t>(f.layerMask)) && (f.hitTriggers || !slot->trigger);
+    if (!slot || !(slot->layerBit & static_cast<uint32_t>(f.layerMask)) || (!f.hitTriggers && slot->trigger))
+        return false;
+    if (!f.cast) return true;
+    if (f.cast->ignore)
+        for (const SceneObject* o = slot->object; o; o = o->ParentObject())
+            if (o == f.cast->ignore) return false;
+    return !f.cast->filter || f.cast->filter(*slot->collider);
 }
 
 const ObjectRecord* RecordOf(const btCollisionObject* o)
@@ -608,6 +614,8 @@ struct SweepCallback final : btCollisionWorld::ConvexResultCallback
     HitSink sink;
 };
 
+// Colliders a query shape overlaps: per collider its deepest point, the normal that separates the shape from
+// it, and the distance of its nearest point from `center`.
 struct OverlapCallback final : btCollisionWorld::ContactResultCallback
 {
     OverlapCallback(const PhysicsWorld::QueryFilter& f, const btCollisionObject& q, const Vector3& c)
@@ -623,25 +631,34 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback
                              const btCollisionObjectWrapper* w1, int, int index1) override
     {
         const bool queryIs0 = w0->getCollisionObject() == &query;
-        const btCollisionObject* other = queryIs0 ? w1->getCollisionObject() : w0->getCollisionObject();
-        const ObjectRecord* rec = RecordOf(other);
+        const ObjectRecord* rec = RecordOf(queryIs0 ? w1->getCollisionObject() : w0->getCollisionObject());
         const ColliderSlot* slot = rec ? rec->ColliderAt(queryIs0 ? index1 : index0) : nullptr;
         if (!QueryAccepts(slot, filter)) return 0;
         const Vector3 p = FromBt(queryIs0 ? cp.getPositionWorldOnB() : cp.getPositionWorldOnA());
+        const Vector3 n = FromBt(queryIs0 ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB);
         const float d = Vector3::Distance(p, center);
-        for (auto& [s, dist] : found)
-            if (s == slot)
+        for (Found& e : found)
+            if (e.slot == slot)
             {
-                dist = std::min(dist, d);
+                if (cp.getDistance() < e.depth) e.point = p, e.normal = n, e.depth = cp.getDistance();
+                e.nearest = std::min(e.nearest, d);
                 return 0;
             }
-        found.emplace_back(slot, d);
+        found.push_back(Found{slot, p, n, cp.getDistance(), d});
         return 0;
     }
+    struct Found
+    {
+        const ColliderSlot* slot;
+        Vector3 point;
+        Vector3 normal;
+        float depth;
+        float nearest;
+    };
     PhysicsWorld::QueryFilter filter;
     const btCollisionObject& query;
     Vector3 center;
-    std::vector<std::pair<const ColliderSlot*, float>> found;
+    std::vector<Found> found;
 };
 
 } // namespace
@@ -1920,6 +1937,16 @@ void PhysicsWorld::RunSweep(const Vector3& center, const Vector3& capsuleHalfAxi
     SweepCallback cb(filter, all, length);
     const btTransform from(orient, ToBt(center));
     const btTransform to(orient, ToBt(center + direction * length));
+    if (filter.cast && filter.cast->reportStartOverlaps)
+    {
+        btCollisionObject query;
+        query.setCollisionShape(shape.get());
+        query.setWorldTransform(from);
+        OverlapCallback overlaps(filter, query, center);
+        impl_->world.contactTest(&query, overlaps);
+        for (const auto& f : overlaps.found)
+            cb.sink.Add(*f.slot, f.point, Vector3(f.normal).normalized(), 0.0f);
+    }
     impl_->world.convexSweepTest(shape.get(), from, to, cb, 0.0f);
     *static_cast<HitSink*>(sinkOut) = std::move(cb.sink);
 }
@@ -1953,10 +1980,10 @@ void PhysicsWorld::OverlapSphere(const Vector3& center, float radius, const Quer
     impl_->world.contactTest(&query, cb);
     std::sort(cb.found.begin(), cb.found.end(),
               [](const auto& x, const auto& y)
-              { return x.second != y.second ? x.second < y.second : x.first->id < y.first->id; });
-    for (const auto& [slot, d] : cb.found)
+              { return x.nearest != y.nearest ? x.nearest < y.nearest : x.slot->id < y.slot->id; });
+    for (const auto& f : cb.found)
     {
-        out.push_back(slot->collider);
+        out.push_back(f.slot->collider);
         if (firstOnly) return;
     }
 }

@@ -2,8 +2,10 @@
 
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/physics/Physics.h"
 #include "tests/engine/physics/PhysicsFixture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace engine::physics_test
@@ -100,6 +102,10 @@ TEST_F(PhysicsMotion, A9KmPerSecondBodyStopsAtAOneMetreWall)
     EXPECT_GT(ghost.transform().position().x, 100.0f);
 }
 
+class PhysicsQueriesOfStartOverlaps : public PhysicsFixture
+{
+};
+
 struct Drop
 {
     const char* ground;
@@ -161,6 +167,144 @@ TEST_F(PhysicsMotion, SpeedLimitHoldsAfterEachStep)
     ball.SetVelocity({30, 0, 40});
     Steps(1);
     EXPECT_NEAR(ball.velocity().magnitude(), 50.0f, 1e-3f);
+}
+
+// ---- Casts that see what they start in --------------------------------------------------------------------
+
+CastOptions Overlapping(const SceneObject* self)
+{
+    CastOptions options;
+    options.reportStartOverlaps = true;
+    options.ignore = self;
+    return options;
+}
+
+// The controller's ground probe: a 0.2 m sphere from 0.2 m above the feet, straight down, the hero left out.
+float GroundDistance(const Rigidbody& hero)
+{
+    RaycastHit hit;
+    const bool found = Physics::SphereCast(hero.transform().position() + Vector3::up() * 0.2f, 0.2f, Vector3::down(),
+                                           hit, 10.0f, Physics::kDefaultRaycastLayers, QueryTriggerInteraction::Ignore,
+                                           Overlapping(&hero.gameObject()));
+    return found ? hit.distance : Physics::kInfinity;
+}
+
+// Probes from inside the contact callbacks, as the controller's landing and crash checks do.
+class Prober final : public Behaviour
+{
+public:
+    std::vector<std::string> entered;
+    float groundAtTouchDown = -1;
+    bool wallProbeHit = false;
+    void OnCollisionEnter(const Collision& c) override
+    {
+        const std::string other = c.gameObject()->name();
+        entered.push_back(other);
+        Rigidbody& self = *GetComponent<Rigidbody>();
+        if (groundAtTouchDown < 0) groundAtTouchDown = GroundDistance(self);
+        if (other == "Wall")
+        {
+            const Vector3 feet = transform().position();
+            RaycastHit hit;
+            wallProbeHit = Physics::CapsuleCast(feet + Vector3::up() * 0.3f, feet + Vector3::up() * 1.5f, 0.3f,
+                                                transform().forward(), hit, 0.5f, Physics::kDefaultRaycastLayers,
+                                                QueryTriggerInteraction::Ignore, Overlapping(&gameObject())) &&
+                           hit.collider.Get() == c.collider.Get() && hit.normal.x < -0.9f;
+        }
+    }
+};
+
+TEST_F(PhysicsMotion, GroundCastOfARestingHeroIsAboutZero)
+{
+    Floor();
+    Rigidbody& hero = Hero({0, 0, 0});
+    Steps(100);
+    EXPECT_NEAR(GroundDistance(hero), 0.0f, 0.02f);
+    // The default cast leaves out what it starts in, so it may miss the ground under a resting hero; it never
+    // reports the hero's own capsule.
+    const auto hits =
+        Physics::SphereCastAll(hero.transform().position() + Vector3::up() * 0.2f, 0.2f, Vector3::down(), 10.0f);
+    for (const RaycastHit& h : hits)
+        EXPECT_NE(h.collider.Get(), hero.GetComponent<Collider>());
+}
+
+class PhysicsFall : public PhysicsMotion, public ::testing::WithParamInterface<float>
+{
+};
+
+TEST_P(PhysicsFall, GroundCastAtTouchDownIsWithinATenthAndTheHeroNeverSinks)
+{
+    Floor();
+    Rigidbody& hero = Hero({0, GetParam(), 0});
+    auto& prober = hero.gameObject().AddComponent<Prober>();
+    float lowest = GetParam();
+    for (int step = 0; step < 150 && prober.entered.empty(); ++step)
+    {
+        Steps(1);
+        lowest = std::min(lowest, hero.transform().position().y);
+    }
+    ASSERT_EQ(prober.entered, std::vector<std::string>{"Floor"});
+    EXPECT_GE(prober.groundAtTouchDown, 0.0f);
+    EXPECT_LE(prober.groundAtTouchDown, 0.1f);
+    Steps(50);
+    lowest = std::min(lowest, hero.transform().position().y);
+    EXPECT_GT(lowest, -0.05f);
+    EXPECT_NEAR(GroundDistance(hero), 0.0f, 0.02f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, PhysicsFall, ::testing::Values(5.5f, 10.0f, 20.0f));
+
+TEST_F(PhysicsMotion, ForwardProbeInsideCollisionEnterHitsTheWall)
+{
+    Floor();
+    StaticBox("Wall", {3.3f, 2, 0}, {0.6f, 4, 6}); // its face at x = 3
+    Rigidbody& hero = Hero({0, 0, 0});
+    hero.transform().SetRotation(Quaternion::Euler(0, 90, 0)); // facing +x
+    auto& prober = hero.gameObject().AddComponent<Prober>();
+    for (int step = 0; step < 100 && !prober.wallProbeHit; ++step)
+    {
+        hero.SetVelocity({8, hero.velocity().y, 0});
+        Steps(1);
+    }
+    EXPECT_NE(std::find(prober.entered.begin(), prober.entered.end(), "Wall"), prober.entered.end());
+    EXPECT_TRUE(prober.wallProbeHit);
+    EXPECT_LT(hero.transform().position().x, 3.0f - 0.3f + 0.02f);
+}
+
+TEST_F(PhysicsQueriesOfStartOverlaps, StartOverlapsOnlyWhenAskedAtDistanceZeroWithASeparatingNormal)
+{
+    SceneObject& floor = Floor();
+    SceneObject& crate = StaticBox("Crate", {0, 0.5f, 3}, {1, 1, 1});
+    const Vector3 start{0, 0.1f, 0}; // a 0.3 sphere sunk 0.2 into the floor
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::SphereCast(start, 0.3f, Vector3::down(), hit, 5.0f));
+
+    CastOptions options = Overlapping(nullptr);
+    ASSERT_TRUE(Physics::SphereCast(start, 0.3f, Vector3::down(), hit, 5.0f, Physics::kDefaultRaycastLayers,
+                                    QueryTriggerInteraction::UseGlobal, options));
+    EXPECT_EQ(hit.collider.Get(), floor.GetComponent<Collider>());
+    EXPECT_EQ(hit.distance, 0.0f);
+    EXPECT_GT(hit.normal.y, 0.99f);
+    EXPECT_NEAR(hit.point.y, 0.0f, 0.01f);
+
+    // All hits: the floor at 0, the crate ahead; a filter leaves out the floor; ignoring the floor's object too.
+    auto all = Physics::SphereCastAll(start, 0.3f, Vector3::forward(), 5.0f, Physics::kDefaultRaycastLayers,
+                                      QueryTriggerInteraction::UseGlobal, options);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].distance, 0.0f);
+    EXPECT_EQ(all[1].collider.Get(), crate.GetComponent<Collider>());
+    EXPECT_NEAR(all[1].distance, 2.2f, 0.01f);
+    options.filter = [&](const Collider& c) { return &c.gameObject() != &floor; };
+    all = Physics::SphereCastAll(start, 0.3f, Vector3::forward(), 5.0f, Physics::kDefaultRaycastLayers,
+                                 QueryTriggerInteraction::UseGlobal, options);
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].collider.Get(), crate.GetComponent<Collider>());
+    options.filter = nullptr;
+    options.ignore = &floor;
+    all = Physics::CapsuleCastAll(start, start + Vector3::up(), 0.3f, Vector3::forward(), 5.0f,
+                                  Physics::kDefaultRaycastLayers, QueryTriggerInteraction::UseGlobal, options);
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].collider.Get(), crate.GetComponent<Collider>());
 }
 
 } // namespace
