@@ -65,19 +65,27 @@ bool GroundSphereCast::Cast(const engine::Transform& from, const Vector3& direct
     hitCollider.Reset();
     const Vector3 dir = direction.normalized();
     if (!inUse || dir.sqrMagnitude() == 0) return false;
-    // The sphere starts clear of the ground the origin stands on, so a resting transform still sees it.
+    // The sphere's leading point starts backOff behind the origin, clear of a ground the origin rests on (a
+    // sweep that starts exactly touching a surface reports it neither as a hit nor as an overlap); what it
+    // starts in is reported too, for an origin sunk deeper. The caster's own colliders are left out.
     const float lead = backOff + radius;
     const Vector3 origin = from.position();
     const Vector3 start = origin - dir * lead;
     const float reach = std::isfinite(maxDistance) ? maxDistance + lead : engine::Physics::kMaxCastDistance;
-    const auto hits = engine::Physics::SphereCastAll(start, radius, dir, reach, layerMask, Triggers(ignoreTriggers));
-    if (const engine::RaycastHit* h = Nearest(hits, nullptr, filter))
+    engine::CastOptions options;
+    options.reportStartOverlaps = true;
+    options.ignore = &from.gameObject();
+    if (filter) options.filter = [filter](const engine::Collider& c) { return !filter->FilterCollider(c); };
+    const auto hits =
+        engine::Physics::SphereCastAll(start, radius, dir, reach, layerMask, Triggers(ignoreTriggers), options);
+    if (!hits.empty())
     {
+        const engine::RaycastHit& h = hits.front();
         detected = true;
-        hitPoint = h->point;
-        hitNormal = h->normal;
-        hitCollider = h->collider;
-        distance = std::max(0.0f, Vector3::Dot(origin - h->point, -dir));
+        hitPoint = h.point;
+        hitNormal = h.normal;
+        hitCollider = h.collider;
+        distance = std::max(0.0f, Vector3::Dot(origin - h.point, -dir));
     }
     if (debug)
         engine::Log::Infof("[GroundSphereCast] {} detected={} distance={}", from.gameObject().name(), detected,

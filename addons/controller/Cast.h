@@ -58,7 +58,7 @@ class GroundSphereCast
 public:
     // ---- Settings --------------------------------------------------------------------------------------
     bool inUse = true;
-    float backOff = 0.2f; // start this far behind the origin (plus the radius)
+    float backOff = 0.2f; // the sphere's leading point starts this far behind the origin
     float radius = 0.2f;
     float maxDistance = engine::Physics::kInfinity; // from the origin
 

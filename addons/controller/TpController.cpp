@@ -43,6 +43,12 @@ void TpController::Awake()
         slide.dynamicFriction = slide.staticFriction = 0;
         capsule_->SetMaterial(slide);
     }
+    if (body_)
+    {
+        // Upright whatever it meets; swept each step so that a fast fall cannot pass through a roof.
+        body_->SetFreezeRotation(true);
+        body_->SetCollisionDetectionMode(engine::CollisionDetectionMode::Continuous);
+    }
     if (animator_) animator_->SetApplyRootMotion(false);
     currentStamina = std::clamp(currentStamina, 0.0f, maxStamina);
     heightReached = transform().position().y;
@@ -202,24 +208,18 @@ void TpController::MoveInAir(float dt)
 
 void TpController::UpdateRotation(float dt)
 {
-    engine::Rigidbody& rb = *body_;
-    rb.SetAngularVelocity(Vector3::zero());
-    Quaternion heading = Quaternion::LookRotation(Flat(transform().forward()));
-    if (!lockRotation && !customAction && !isRolling)
-    {
-        Vector3 facing;
-        if (isStrafing && rotationReference)
-            facing = Flat(rotationReference->forward());
-        else if (inputSmooth.magnitude() > 0.1f && (isGrounded || moveDirection.sqrMagnitude() > 0))
-            facing = Flat(moveDirection);
-        if (facing.sqrMagnitude() > 0.0001f)
-        {
-            const float rate = isStrafing ? strafeRotationSpeed : freeRotationSpeed;
-            heading = Quaternion::Slerp(heading, Quaternion::LookRotation(facing), rate * dt);
-        }
-    }
-    // Stays upright: only the heading turns.
-    rb.SetRotation(heading);
+    if (lockRotation || customAction || isRolling) return;
+    Vector3 facing;
+    if (isStrafing && rotationReference)
+        facing = Flat(rotationReference->forward());
+    else if (inputSmooth.magnitude() > 0.1f && (isGrounded || moveDirection.sqrMagnitude() > 0))
+        facing = Flat(moveDirection);
+    if (facing.sqrMagnitude() < 0.0001f) return;
+    // Only the heading turns: the body's rotation is frozen against everything else.
+    const Quaternion heading = Quaternion::LookRotation(Flat(transform().forward()));
+    const float rate = isStrafing ? strafeRotationSpeed : freeRotationSpeed;
+    const Quaternion turned = Quaternion::Slerp(heading, Quaternion::LookRotation(facing), rate * dt);
+    if (Quaternion::Angle(heading, turned) > 0.001f) body_->SetRotation(turned);
 }
 
 void TpController::ApplyGravity()

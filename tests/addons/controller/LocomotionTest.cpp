@@ -184,6 +184,18 @@ TEST_F(Locomotion, RootMotionRollMovesByTheClip)
     EXPECT_NEAR(Speed(cc), 5, 0.05f); // the roll clip's 5 m/s, not the roll speed
 }
 
+TEST_F(Locomotion, StaysUprightWhenStruck)
+{
+    Floor();
+    TpController& cc = Settled();
+    cc.body()->AddTorque({500, 0, 300}, engine::ForceMode::Impulse);
+    cc.body()->AddForceAtPosition({0, 0, 400}, cc.transform().position() + Vector3(0, 1.7f, 0),
+                                  engine::ForceMode::Impulse);
+    Steps(30);
+    EXPECT_NEAR(cc.transform().up().y, 1, 1e-4f);
+    EXPECT_TRUE(cc.isGrounded);
+}
+
 TEST_F(Locomotion, FallSpeedIsLimited)
 {
     TpController& cc = Hero({0, 200, 0});
