@@ -121,16 +121,12 @@ void TpInput::MoveInput()
         c.input = Vector3(horizontalInput.GetAxisRaw(), 0, verticallInput.GetAxisRaw());
     c.inputMagnitude = std::min(1.0f, c.input.magnitude());
     cameraMain();
-    Vector3 forward = Vector3::forward();
-    Vector3 right = Vector3::right();
+    // Relative to the camera's heading on the ground plane (world axes without one, or looking straight down).
+    Vector3 forward;
     if (const engine::Transform* ref = c.rotationReference.Get())
-    {
-        forward = ref->forward();
-        forward.y = 0;
-        forward = forward.normalized();
-        right = Vector3::Cross(Vector3::up(), forward);
-    }
-    if (forward.sqrMagnitude() == 0) forward = Vector3::forward(), right = Vector3::right();
+        forward = Vector3(ref->forward().x, 0, ref->forward().z).normalized();
+    if (forward.sqrMagnitude() == 0) forward = Vector3::forward();
+    const Vector3 right = Vector3::Cross(Vector3::up(), forward);
     c.moveDirection = Vector3::ClampMagnitude(right * c.input.x + forward * c.input.z, 1.0f);
 }
 

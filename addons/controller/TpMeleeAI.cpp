@@ -7,7 +7,6 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/input/Input.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
@@ -190,7 +189,7 @@ void TpUseAction::OnTriggerExit(engine::Collider& other)
 void TpUseAction::Update()
 {
     if (!player_ || autoAction) return;
-    if (engine::Input::GetKeyDown("E") || TpInputBinding("", "", "Action").GetButtonDown()) onUse.Invoke(*player_);
+    if (actionInput.GetButtonDown()) onUse.Invoke(*player_);
 }
 
 // ---- TpTriggerEvents ---------------------------------------------------------------------------------------
@@ -214,7 +213,8 @@ ZK_REFLECT(TpMeleeAI, TpHealth)
     .method("StartStateMachine", &TpMeleeAI::StartStateMachine);
 ZK_REFLECT(TpUseAction, TpBehaviour)
     .field("playerTag", &TpUseAction::playerTag)
-    .field("autoAction", &TpUseAction::autoAction);
+    .field("autoAction", &TpUseAction::autoAction)
+    .field("actionInput", &TpUseAction::actionInput);
 ZK_REFLECT(TpTriggerEvents, TpBehaviour).field("playerTag", &TpTriggerEvents::playerTag);
 
 } // namespace addons::controller

@@ -93,6 +93,7 @@ class TpUseAction : public TpBehaviour
 public:
     std::string playerTag = "Player";
     bool autoAction = false; // use on entering, without a press
+    TpInputBinding actionInput{"E", "", "Action"};
     engine::Event<engine::SceneObject&> onUse;
 
     engine::SceneObject* playerInside() const { return player_.Get(); }
