@@ -17,6 +17,8 @@ using engine::Vector3;
 namespace
 {
 
+constexpr float kStepHeight = 0.3f;
+
 engine::QueryTriggerInteraction Triggers(bool ignore)
 {
     return ignore ? engine::QueryTriggerInteraction::Ignore : engine::QueryTriggerInteraction::Collide;
@@ -66,21 +68,18 @@ bool GroundSphereCast::Cast(const engine::Transform& from, const Vector3& direct
     const Vector3 dir = direction.normalized();
     if (!inUse || dir.sqrMagnitude() == 0) return false;
     // The sphere's leading point starts backOff behind the origin, clear of a ground the origin rests on (a
-    // sweep that starts exactly touching a surface reports it neither as a hit nor as an overlap); what it
-    // starts in is reported too, for an origin sunk deeper. The caster's own colliders are left out.
+    // sweep that starts exactly touching a surface reports it neither as a hit nor as an overlap). The caster's
+    // own colliders are left out.
     const float lead = backOff + radius;
     const Vector3 origin = from.position();
     const Vector3 start = origin - dir * lead;
     const float reach = std::isfinite(maxDistance) ? maxDistance + lead : engine::Physics::kMaxCastDistance;
     engine::CastOptions options;
-    options.reportStartOverlaps = true;
     options.ignore = &from.gameObject();
     if (filter) options.filter = [filter](const engine::Collider& c) { return !filter->FilterCollider(c); };
-    const auto hits =
-        engine::Physics::SphereCastAll(start, radius, dir, reach, layerMask, Triggers(ignoreTriggers), options);
-    if (!hits.empty())
+    engine::RaycastHit h;
+    if (engine::Physics::SphereCast(start, radius, dir, h, reach, layerMask, Triggers(ignoreTriggers), options))
     {
-        const engine::RaycastHit& h = hits.front();
         detected = true;
         hitPoint = h.point;
         hitNormal = h.normal;
@@ -100,9 +99,17 @@ ProbeHit ForwardObstacleProbe(const engine::Transform& from, const Vector3& dire
     ProbeHit out;
     const Vector3 dir = direction.normalized();
     if (dir.sqrMagnitude() == 0 || !(distance > 0)) return out;
-    const WorldCapsule c = CapsuleOf(from, capsule);
+    WorldCapsule c = CapsuleOf(from, capsule);
+    // Sweeping from the ground the capsule stands on would work out a contact with every tile it crosses; the
+    // probe starts a step's height up instead (lower things are stepped over, not walls).
+    const Vector3 up = from.up();
+    c.bottom += up * std::min(kStepHeight, Vector3::Dot(c.top - c.bottom, up));
+    // The swept capsule starts inside the character's own: its body is left out before any contact is worked out.
+    const engine::Rigidbody* body = capsule.attachedRigidbody();
+    engine::CastOptions options;
+    options.ignore = body ? &body->gameObject() : &capsule.gameObject();
     const auto hits = engine::Physics::CapsuleCastAll(c.bottom, c.top, c.radius * 0.95f, dir, distance, layerMask,
-                                                      Triggers(ignoreTriggers));
+                                                      Triggers(ignoreTriggers), options);
     if (const engine::RaycastHit* h = Nearest(hits, capsule.attachedRigidbody(), nullptr))
     {
         out.hit = true;
@@ -116,10 +123,16 @@ ProbeHit ForwardObstacleProbe(const engine::Transform& from, const Vector3& dire
 void MoveStopProbe::Update(const engine::Rigidbody& body, const engine::CapsuleCollider& capsule, int layerMask,
                            float deltaSeconds)
 {
-    Vector3 heading = body.velocity();
+    Update(body.transform(), body.velocity(), capsule, layerMask, deltaSeconds);
+}
+
+void MoveStopProbe::Update(const engine::Transform& from, Vector3 heading, const engine::CapsuleCollider& capsule,
+                           int layerMask, float deltaSeconds)
+{
     heading.y = 0;
-    hit = heading.sqrMagnitude() > 0.0001f &&
-          ForwardObstacleProbe(body.transform(), heading, capsule, layerMask, distance, true).hit;
+    last = heading.sqrMagnitude() > 0.0001f ? ForwardObstacleProbe(from, heading, capsule, layerMask, distance, true)
+                                            : ProbeHit{};
+    hit = last.hit;
     weight = engine::Mathf::MoveTowards(weight, hit ? 1.0f : 0.0f, smoothing * deltaSeconds);
 }
 

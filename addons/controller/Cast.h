@@ -91,8 +91,8 @@ ProbeHit ForwardObstacleProbe(const engine::Transform& from, const engine::Vecto
                               const engine::CapsuleCollider& capsule, int layerMask, float distance,
                               bool ignoreTriggers);
 
-// Brakes movement in front of obstacles: sweeps the body's capsule along its horizontal velocity and eases a
-// weight towards 1 when something is within `distance`, towards 0 otherwise.
+// Brakes movement in front of obstacles: sweeps the capsule along a horizontal heading and eases a weight
+// towards 1 when something is within `distance`, towards 0 otherwise.
 class MoveStopProbe
 {
 public:
@@ -100,9 +100,14 @@ public:
     float smoothing = 8.0f; // per second
     bool hit = false;
     float weight = 0; // 0 free .. 1 blocked
+    ProbeHit last;    // the obstacle found by the last update
 
+    // Along the body's horizontal velocity.
     void Update(const engine::Rigidbody& body, const engine::CapsuleCollider& capsule, int layerMask,
                 float deltaSeconds);
+    // Along a given heading (the move about to be made) from the transform's pose.
+    void Update(const engine::Transform& from, engine::Vector3 heading, const engine::CapsuleCollider& capsule,
+                int layerMask, float deltaSeconds);
 };
 
 } // namespace addons::controller

@@ -180,14 +180,15 @@ void TpController::MoveOnGround(float /*dt*/)
     rb.SetVelocity({horizontal.x, v.y, horizontal.z});
 }
 
-Vector3 TpController::SlideAlongObstacles(Vector3 horizontal) const
+Vector3 TpController::SlideAlongObstacles(Vector3 horizontal)
 {
-    // Moving into a wall would only push the capsule into it: keep the part of the motion along it.
-    const float speed = horizontal.magnitude();
-    if (speed < 0.0001f) return horizontal;
-    const float reach = speed * engine::Time::fixedDeltaTime() + 0.05f;
-    const ProbeHit hit = ForwardObstacleProbe(transform(), horizontal, *capsule_, groundLayer, reach, true);
+    // One probe along the move serves the move-stop weight and the slide: moving into a wall would only push
+    // the capsule into it, so only the part of the motion along it is kept.
+    const float dt = engine::Time::fixedDeltaTime();
+    moveStop_.Update(transform(), horizontal, *capsule_, groundLayer, dt);
+    const ProbeHit& hit = moveStop_.last;
     if (!hit.hit || hit.normal.y > 0.7f) return horizontal; // walkable slopes are ground, not walls
+    if (hit.distance > horizontal.magnitude() * dt + 0.05f) return horizontal;
     const Vector3 n = Flat(hit.normal).normalized();
     const float into = Vector3::Dot(horizontal, n);
     return into < 0 ? horizontal - n * into : horizontal;

@@ -107,6 +107,8 @@ public:
     float colliderHeightDefault() const { return colliderHeightDefault_; }
     engine::Vector3 colliderCenterDefault() const { return colliderCenterDefault_; }
     const GroundSphereCast& groundCast() const { return groundCast_; }
+    // Obstacles ahead of the move (weight 0 free .. 1 blocked), probed every physics step.
+    const MoveStopProbe& moveStopProbe() const { return moveStop_; }
 
     // ---- Actions ---------------------------------------------------------------------------------------
     float verticalVelocity() const;
@@ -151,7 +153,7 @@ private:
     void UpdateMoveSpeed();
     void MoveOnGround(float dt);
     void MoveInAir(float dt);
-    engine::Vector3 SlideAlongObstacles(engine::Vector3 horizontal) const;
+    engine::Vector3 SlideAlongObstacles(engine::Vector3 horizontal);
     void UpdateRotation(float dt);
     void ApplyGravity();
     bool CeilingAbove() const;
@@ -165,6 +167,7 @@ private:
     float colliderHeightDefault_ = 2;
     engine::Vector3 colliderCenterDefault_{0, 1, 0};
     GroundSphereCast groundCast_;
+    MoveStopProbe moveStop_;
     float jumpCounter_ = 0;
     float rollCounter_ = 0;
     float exitGroundSpeed_ = 0;

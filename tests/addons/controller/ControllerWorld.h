@@ -35,11 +35,14 @@ public:
     // A 200 x 200 floor whose top is at y = 0.
     engine::SceneObject& Floor() { return Box("Floor", {0, -0.5f, 0}, {200, 1, 200}); }
 
+    static constexpr int kHeroLayer = 8; // out of the ground layers, as a character template is set up
+
     // A capsule hero standing at `feet`, facing +Z, with animator, controller and melee input.
     TpController& Hero(const engine::Vector3& feet = {0, 0, 0}, const std::string& name = "Hero")
     {
         engine::SceneObject& o = Make(name);
         o.SetTag("Player");
+        o.SetLayer(kHeroLayer);
         o.transform().SetPosition(feet);
         o.AddComponent<engine::Rigidbody>();
         auto& capsule = o.AddComponent<engine::CapsuleCollider>();
