@@ -17,6 +17,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <unordered_map>
 
 namespace engine
 {
@@ -75,6 +76,7 @@ struct ColliderSlot
     bool trigger = false;
     bool dirty = false;
     bool badPose = false;
+    bool watching = false; // its transform reports changes to Impl::moved
     Vector3 pos;
     Quaternion rot;
     Vector3 scale{1, 1, 1};
@@ -689,6 +691,9 @@ struct PhysicsWorld::Impl
     static constexpr uint8_t kEveryStep = 0, kInTurn = 1, kNever = 2;
     std::vector<std::unique_ptr<BodySlot>> bodies;
     std::vector<ColliderSlot*> dirtyColliders;
+    // Transforms of static colliders that changed since the last step, and how many colliders watch each.
+    std::vector<Transform*> moved;
+    std::unordered_map<Transform*, int> watchers;
     std::vector<BodySlot*> dirtyBodies;
     std::array<uint32_t, LayerMask::kLayerCount> rows;
     bool hitTriggers = true;
@@ -863,6 +868,39 @@ struct PhysicsWorld::Impl
         }
     }
 
+    void Watch(ColliderSlot& s)
+    {
+        if (s.watching) return;
+        s.watching = true;
+        if (++watchers[s.transform] == 1) s.transform->SetChangeList(&moved);
+    }
+
+    void Unwatch(ColliderSlot& s)
+    {
+        if (!s.watching) return;
+        s.watching = false;
+        const auto it = watchers.find(s.transform);
+        if (--it->second > 0) return;
+        watchers.erase(it);
+        s.transform->SetChangeList(nullptr);
+        std::erase(moved, s.transform);
+    }
+
+    // Static colliders whose transforms changed since the last step take their new pose now.
+    void SyncMoved()
+    {
+        if (moved.empty()) return;
+        std::vector<Transform*> changed;
+        changed.swap(moved);
+        for (Transform* t : changed)
+        {
+            t->ChangeTaken();
+            for (const auto& c : t->gameObject().components())
+                if (const auto* collider = dynamic_cast<const Collider*>(c.get()); collider && collider->slot_)
+                    SyncCollider(*collider->slot_);
+        }
+    }
+
     void RemoveOwn(ColliderSlot& s)
     {
         if (s.own && s.ownRecord.inWorld) world.removeCollisionObject(s.own.get());
@@ -955,6 +993,7 @@ struct PhysicsWorld::Impl
         world.addCollisionObject(s.own.get(), 1, -1);
         s.ownRecord.inWorld = true;
         s.record = &s.ownRecord;
+        if (!s.body) Watch(s);
     }
 
     void ApplyGravity(BodySlot& b)
@@ -1323,12 +1362,14 @@ struct PhysicsWorld::Impl
     }
 
     // Static colliders that stood still for a while are looked at every kStaticStride-th step (each one in
-    // turn); those that moved recently, triggers on bodies and colliders with a parent, every step.
+    // turn, for layer changes: their transform reports its own changes); those that moved recently, triggers
+    // on bodies and colliders with a parent, every step.
     static constexpr int kStaticStride = 8;
     static constexpr int kHotSteps = 50;
 
     void SyncPoses(float dt, bool all)
     {
+        SyncMoved();
         const size_t phase = static_cast<size_t>(steps % kStaticStride);
         for (size_t i = 0; i < colliders.size(); ++i)
         {
@@ -1653,7 +1694,10 @@ PhysicsWorld::~PhysicsWorld()
     if (gLive == this) gLive = nullptr, gLiveEngine = nullptr;
     engine_.RemoveStageHook(hookId_);
     for (auto& s : impl_->colliders)
+    {
+        impl_->Unwatch(*s);
         s->collider->slot_ = nullptr;
+    }
     for (auto& b : impl_->bodies)
         b->rb->slot_ = nullptr;
 }
@@ -1722,6 +1766,7 @@ void PhysicsWorld::RemoveCollider(Collider& collider)
     Impl& w = *impl_;
     if (s->record && s->record->kind == ObjectRecord::Kind::Body) w.DetachBody(*s->record->body);
     w.RemoveOwn(*s);
+    w.Unwatch(*s);
     std::erase(w.dirtyColliders, s);
     w.ErasePairsOf(s->id);
     collider.slot_ = nullptr;

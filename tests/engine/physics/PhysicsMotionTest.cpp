@@ -307,5 +307,32 @@ TEST_F(PhysicsQueriesOfStartOverlaps, StartOverlapsOnlyWhenAskedAtDistanceZeroWi
     EXPECT_EQ(all[0].collider.Get(), crate.GetComponent<Collider>());
 }
 
+class PhysicsTracking : public PhysicsFixture
+{
+};
+
+TEST_F(PhysicsTracking, AMovedStaticColliderIsSeenAtTheNextStep)
+{
+    std::vector<SceneObject*> posts;
+    for (int i = 0; i < 8; ++i)
+        posts.push_back(&StaticBox("Post" + std::to_string(i), {static_cast<float>(i) * 3, 0, 0}, {1, 1, 1}));
+    Steps(100); // long still: looked at only in turn
+    for (int i = 0; i < 8; ++i)
+    {
+        posts[i]->transform().SetPosition({static_cast<float>(i) * 3, 0, 10});
+        Steps(1);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast({static_cast<float>(i) * 3, 5, 10}, Vector3::down(), hit, 10)) << i;
+        EXPECT_EQ(hit.collider.Get(), posts[i]->GetComponent<Collider>());
+        EXPECT_FALSE(Physics::Raycast({static_cast<float>(i) * 3, 5, 0}, Vector3::down(), 10)) << i;
+    }
+    // Removed colliders stop their reports; the transform stays usable.
+    Destroy(*posts[0]->GetComponent<Collider>());
+    Steps(1);
+    posts[0]->transform().SetPosition({0, 0, 20});
+    Steps(1);
+    EXPECT_FALSE(Physics::Raycast({0, 5, 20}, Vector3::down(), 10));
+}
+
 } // namespace
 } // namespace engine::physics_test
