@@ -67,6 +67,9 @@ void TpController::FixedUpdate()
     engine::Rigidbody* rb = body_.Get();
     if (!rb || !capsule_ || isDead()) return;
     const float dt = engine::Time::fixedDeltaTime();
+    // An animator stepped with the physics reports the motion of the last step.
+    if (animator_ && animator_->updateMode() == engine::AnimatorUpdateMode::AnimatePhysics)
+        rootMotionVelocity_ = animator_->deltaPosition() / dt;
     CheckGround(dt);
     ControlCapsuleHeight();
     UpdateStamina(dt);
@@ -242,9 +245,12 @@ void TpController::ApplyGravity()
 
 void TpController::LateUpdate()
 {
-    // The animator advanced this frame (before the late pass): its motion as a velocity for the next steps.
+    // A frame-stepped animator advanced this frame (before the late pass): its motion as a velocity for the
+    // next steps.
     const float dt = engine::Time::deltaTime();
-    if (animator_ && animator_->isActiveAndEnabled() && dt > 0) rootMotionVelocity_ = animator_->deltaPosition() / dt;
+    if (animator_ && animator_->isActiveAndEnabled() && dt > 0 &&
+        animator_->updateMode() != engine::AnimatorUpdateMode::AnimatePhysics)
+        rootMotionVelocity_ = animator_->deltaPosition() / dt;
 }
 
 // ---- Actions -----------------------------------------------------------------------------------------------

@@ -175,13 +175,21 @@ INSTANTIATE_TEST_SUITE_P(Template, LocomotionTable, ::testing::ValuesIn(kCases),
 
 TEST_F(Locomotion, RootMotionRollMovesByTheClip)
 {
-    Floor();
-    TpController& cc = Settled();
-    cc.useRootMotion = true;
-    Press(KeyCode::Q);
-    Steps(10);
-    ASSERT_TRUE(cc.isRolling);
-    EXPECT_NEAR(Speed(cc), 5, 0.05f); // the roll clip's 5 m/s, not the roll speed
+    // Frame-stepped at the physics rate, and stepped with the physics at other frame rates.
+    for (const auto& [mode, frame] : {std::pair{engine::AnimatorUpdateMode::Normal, 0.02},
+                                      std::pair{engine::AnimatorUpdateMode::AnimatePhysics, 1.0 / 30},
+                                      std::pair{engine::AnimatorUpdateMode::AnimatePhysics, 1.0 / 144}})
+    {
+        Floor();
+        TpController& cc = Settled();
+        cc.animator()->SetUpdateMode(mode);
+        cc.useRootMotion = true;
+        Press(KeyCode::Q);
+        Seconds(0.2, frame);
+        ASSERT_TRUE(cc.isRolling);
+        EXPECT_NEAR(Speed(cc), 5, 0.05f) << frame; // the roll clip's 5 m/s, not the roll speed
+        Restart();
+    }
 }
 
 TEST_F(Locomotion, StaysUprightWhenStruck)
