@@ -405,22 +405,28 @@ bool TpController::IsAnimatorTag(std::string_view tag) const
     return false;
 }
 
-void TpController::SetParam(int& cached, std::string_view name, float value, bool damped)
+bool TpController::Resolve(Param& p, std::string_view name) const
 {
-    engine::Animator& a = *animator_;
-    if (cached == 0) cached = HasAnimatorParameter(a, name) ? 1 : -1;
-    if (cached < 0) return;
-    if (damped)
-        a.SetFloat(name, value, freeMovementAnimationSmooth, engine::Time::deltaTime());
-    else
-        a.SetFloat(name, value);
+    if (p.state == 0)
+    {
+        p.state = HasAnimatorParameter(*animator_, name) ? 1 : -1;
+        p.id = engine::Animator::StringToHash(name);
+    }
+    return p.state > 0;
 }
 
-void TpController::SetParam(int& cached, std::string_view name, bool value)
+void TpController::SetParam(Param& p, std::string_view name, float value, bool damped)
 {
-    engine::Animator& a = *animator_;
-    if (cached == 0) cached = HasAnimatorParameter(a, name) ? 1 : -1;
-    if (cached > 0) a.SetBool(name, value);
+    if (!Resolve(p, name)) return;
+    if (damped)
+        animator_->SetFloat(p.id, value, freeMovementAnimationSmooth, engine::Time::deltaTime());
+    else
+        animator_->SetFloat(p.id, value);
+}
+
+void TpController::SetParam(Param& p, std::string_view name, bool value)
+{
+    if (Resolve(p, name)) animator_->SetBool(p.id, value);
 }
 
 void TpController::UpdateAnimator()

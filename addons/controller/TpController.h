@@ -158,8 +158,15 @@ private:
     void ApplyGravity();
     bool CeilingAbove() const;
     void CrossFadeIfPresent(std::string_view state);
-    void SetParam(int& cached, std::string_view name, float value, bool damped);
-    void SetParam(int& cached, std::string_view name, bool value);
+    // An animator parameter the template drives: looked up once, then set by id.
+    struct Param
+    {
+        int state = 0; // 0 not yet looked up, 1 present, -1 absent
+        int id = 0;
+    };
+    bool Resolve(Param& p, std::string_view name) const;
+    void SetParam(Param& p, std::string_view name, float value, bool damped);
+    void SetParam(Param& p, std::string_view name, bool value);
 
     engine::Ref<engine::Animator> animator_;
     engine::Ref<engine::Rigidbody> body_;
@@ -173,9 +180,8 @@ private:
     float exitGroundSpeed_ = 0;
     engine::Vector3 rootMotionVelocity_;
     bool wasGrounded_ = false;
-    // Animator parameter presence: 0 unknown, 1 present, -1 absent.
-    int pGrounded_ = 0, pHorizontal_ = 0, pVertical_ = 0, pMagnitude_ = 0, pCrouch_ = 0, pSprint_ = 0, pStrafe_ = 0,
-        pGroundDistance_ = 0, pVerticalVelocity_ = 0;
+    Param pGrounded_, pHorizontal_, pVertical_, pMagnitude_, pCrouch_, pSprint_, pStrafe_, pGroundDistance_,
+        pVerticalVelocity_;
 };
 
 } // namespace addons::controller
