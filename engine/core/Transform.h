@@ -96,6 +96,8 @@ public:
         changeReported_ = false;
     }
     void ChangeTaken() { changeReported_ = false; }
+    // Reports a change of the object the transform's pose does not show (its layer).
+    void ReportChange() { Touched(); }
 
 private:
     void Touched()

@@ -60,7 +60,6 @@ struct ColliderSlot
     uint64_t id = 0;
     uint64_t listensEpoch = ~0ull; // Impl::listenEpoch when `listens` was found
     bool listens = false;
-    int movedStep = -1000;          // last step its static pose changed
     BodySlot* body = nullptr;       // the body it moves with
     ObjectRecord* record = nullptr; // the Bullet object that carries its shape
     std::unique_ptr<btCollisionShape> shape;
@@ -685,10 +684,10 @@ struct PhysicsWorld::Impl
     std::vector<Shortened> shortened;
 
     std::vector<std::unique_ptr<ColliderSlot>> colliders;
-    // Per collider, how often SyncPoses looks at it: kEveryStep, kInTurn (a root static that stood still
-    // lately) or kNever (a body's solid collider: SyncBody watches its layer).
+    // Per collider, when SyncPoses looks at it: kEveryStep, kOnReport (a root static: its transform reports
+    // changes of pose, scale, parent and layer) or kNever (a body's solid collider: SyncBody watches its layer).
     std::vector<uint8_t> cadence;
-    static constexpr uint8_t kEveryStep = 0, kInTurn = 1, kNever = 2;
+    static constexpr uint8_t kEveryStep = 0, kOnReport = 1, kNever = 2;
     std::vector<std::unique_ptr<BodySlot>> bodies;
     std::vector<ColliderSlot*> dirtyColliders;
     // Transforms of static colliders that changed since the last step, and how many colliders watch each.
@@ -886,7 +885,7 @@ struct PhysicsWorld::Impl
         std::erase(moved, s.transform);
     }
 
-    // Static colliders whose transforms changed since the last step take their new pose now.
+    // Static colliders whose transforms (or layers) changed since the last step take their new pose now.
     void SyncMoved()
     {
         if (moved.empty()) return;
@@ -897,7 +896,7 @@ struct PhysicsWorld::Impl
             t->ChangeTaken();
             for (const auto& c : t->gameObject().components())
                 if (const auto* collider = dynamic_cast<const Collider*>(c.get()); collider && collider->slot_)
-                    SyncCollider(*collider->slot_);
+                    SyncAndPlace(*collider->slot_);
         }
     }
 
@@ -1238,7 +1237,6 @@ struct PhysicsWorld::Impl
         if (!s.body && pos == s.pos && rot == s.rot) return;
         s.pos = pos;
         s.rot = rot;
-        s.movedStep = steps;
         const btTransform pose = Pose(pos, rot) * btTransform(btQuaternion::getIdentity(), ToBt(s.offset));
         s.own->setWorldTransform(pose);
         if (!s.body)
@@ -1361,27 +1359,25 @@ struct PhysicsWorld::Impl
         b.preVelocity = b.kinematic ? Vector3() : FromBt(body.getLinearVelocity());
     }
 
-    // Static colliders that stood still for a while are looked at every kStaticStride-th step (each one in
-    // turn, for layer changes: their transform reports its own changes); those that moved recently, triggers
-    // on bodies and colliders with a parent, every step.
-    static constexpr int kStaticStride = 8;
-    static constexpr int kHotSteps = 50;
+    static uint8_t CadenceOf(const ColliderSlot& s)
+    {
+        if (!s.own && s.body) return kNever;
+        return s.own && !s.body && s.watching && !s.transform->parent() ? kOnReport : kEveryStep;
+    }
+
+    // Syncs a collider and sets when it is looked at next.
+    void SyncAndPlace(ColliderSlot& s)
+    {
+        const size_t i = s.index;
+        SyncCollider(s);
+        if (i < colliders.size() && colliders[i].get() == &s) cadence[i] = CadenceOf(s);
+    }
 
     void SyncPoses(float dt, bool all)
     {
         SyncMoved();
-        const size_t phase = static_cast<size_t>(steps % kStaticStride);
         for (size_t i = 0; i < colliders.size(); ++i)
-        {
-            if (!all && (cadence[i] == kNever || (cadence[i] == kInTurn && i % kStaticStride != phase))) continue;
-            ColliderSlot& s = *colliders[i];
-            SyncCollider(s);
-            if (i < colliders.size() && colliders[i].get() == &s)
-                cadence[i] = !s.own && s.body ? kNever
-                             : s.own && !s.body && steps - s.movedStep > kHotSteps && !s.transform->parent()
-                                 ? kInTurn
-                                 : kEveryStep;
-        }
+            if (all || cadence[i] == kEveryStep) SyncAndPlace(*colliders[i]);
         for (size_t i = 0; i < bodies.size(); ++i)
         {
             Prefetch(i + 2);

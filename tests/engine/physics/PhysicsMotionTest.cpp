@@ -326,6 +326,12 @@ TEST_F(PhysicsTracking, AMovedStaticColliderIsSeenAtTheNextStep)
         EXPECT_EQ(hit.collider.Get(), posts[i]->GetComponent<Collider>());
         EXPECT_FALSE(Physics::Raycast({static_cast<float>(i) * 3, 5, 0}, Vector3::down(), 10)) << i;
     }
+    // A layer change is reported too: a mask that leaves the new layer out misses it at the next step.
+    posts[5]->SetLayer(9);
+    Steps(1);
+    EXPECT_FALSE(Physics::Raycast({15, 5, 10}, Vector3::down(), 10, ~(1 << 9)));
+    EXPECT_TRUE(Physics::Raycast({15, 5, 10}, Vector3::down(), 10, 1 << 9));
+
     // Removed colliders stop their reports; the transform stays usable.
     Destroy(*posts[0]->GetComponent<Collider>());
     Steps(1);
