@@ -6,7 +6,6 @@
 #include "engine/core/Routine.h"
 
 #include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -140,14 +139,11 @@ public:
         for (const Run& r : runs)
         {
             // Single runs, or the mean of repetitions.
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "mean")
-                continue;
-            if (r.run_name.args.empty())
-                continue;
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "mean") continue;
+            if (r.run_name.args.empty()) continue;
             const std::string name = r.run_name.function_name + "/" + r.run_name.args;
             const auto slash = name.find('/');
-            if (slash == std::string::npos)
-                continue;
+            if (slash == std::string::npos) continue;
             const int64_t n = std::stoll(name.substr(slash + 1));
             const double ns = r.GetAdjustedRealTime();
             if (name.rfind("BM_EngineFrame", 0) == 0)

@@ -2,6 +2,7 @@
 // directly, in one run. Scene: 2,000 static boxes on a grid and 300 dynamic bodies dropped onto them.
 // Prints the ratios ours / Bullet at the end (target: the step within 1.10).
 
+#include "bench/Interleaved.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/BoxCollider.h"
@@ -273,16 +274,7 @@ BENCHMARK(BM_RaysBullet)->Iterations(20)->Repetitions(5)->Unit(benchmark::kMilli
 
 int main(int argc, char** argv)
 {
-    // Repetitions of the two sides interleave so that a busy machine weighs on both alike.
-    std::vector<char*> args(argv, argv + argc);
-    static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    argc = static_cast<int>(args.size());
-    argv = args.data();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    if (const int failed = RunInterleavedBenchmarks(argc, argv)) return failed;
     const auto ratio = [](const char* ours, const char* theirs)
     {
         const auto a = gBestNanos.find(ours), b = gBestNanos.find(theirs);
