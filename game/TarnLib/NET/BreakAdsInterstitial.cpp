@@ -94,7 +94,7 @@ engine::Routine BreakAdsInterstitial::Countdown()
 
 ZK_REFLECT(BreakAdsInterstitial, engine::Behaviour)
     .fullName("Tarn_Library.NET.BreakAdsInterstitial")
-    .method("IsPause", &BreakAdsInterstitial::SetIsPause)
+    .method("set_IsPause", &BreakAdsInterstitial::SetIsPause)
     .method("WaitToShow", &BreakAdsInterstitial::WaitToShow)
     .method("Init", &BreakAdsInterstitial::Init);
 
