@@ -67,7 +67,10 @@ engine::Routine AdjustManager::FirstFrame()
     if (!engine::Application::isEditor())
     {
         StartRoutine(WaitAdjustEnable());
-        co_await engine::WaitUntil([a = answers] { return a->enabled.load(); });
+        // Awaiters are named locals throughout: g++ 12 destroys a temporary of a co_await operand twice when the
+        // routine is ended while it waits, which would release the shared answers twice.
+        engine::WaitAwaiter untilEnabled = engine::WaitUntil([a = answers] { return a->enabled.load(); });
+        co_await untilEnabled;
     }
     // 2.
     sdk::adjust::Adjust::GetAttribution(
@@ -99,7 +102,8 @@ engine::Routine AdjustManager::WaitAdjustEnable()
 
 engine::Routine AdjustManager::WaitAttribution()
 {
-    co_await engine::WaitUntil([a = answers] { return a->attributionReady.load(); });
+    engine::WaitAwaiter untilArrived = engine::WaitUntil([a = answers] { return a->attributionReady.load(); });
+    co_await untilArrived;
     OnNetworkReady.Invoke();
 }
 
@@ -123,14 +127,15 @@ engine::Routine AdjustManager::WaitDetectedNetwork()
         co_await engine::NextFrame();
     }
     // 2. The loader may not exist yet: keep waiting for one that passed its dependency check.
-    co_await engine::WaitUntil(
+    engine::WaitAwaiter untilFirebase = engine::WaitUntil(
         []
         {
             const RemoteConfig* remote = RemoteConfig::Ins();
             return remote != nullptr && remote->isFirebaseInitialized;
         });
+    co_await untilFirebase;
     // 3.
-    co_await DetectScriptByUserSource();
+    StartRoutine(DetectScriptByUserSource());
 }
 
 engine::Routine AdjustManager::DetectScriptByUserSource()
@@ -146,12 +151,13 @@ engine::Routine AdjustManager::DetectScriptByUserSource()
     // 3.
     FirebaseEvent::SetUserProperty(UserPropertyName, NetworkName.empty() ? "blank" : NetworkName);
     // 4.
-    co_await engine::WaitUntil(
+    engine::WaitAwaiter untilFetched = engine::WaitUntil(
         []
         {
             const RemoteConfig* remote = RemoteConfig::Ins();
             return remote != nullptr && remote->isDataFetched;
         });
+    co_await untilFetched;
     // 5.
     CompleteDetected();
 }

@@ -88,8 +88,10 @@ void AppOpenCaller::Update()
 
 engine::Routine AppOpenCaller::LaunchAppOpen()
 {
-    // 1.
-    co_await engine::WaitUntil([] { return AdmobMediation::IsInitComplete(); });
+    // 1. A named awaiter: g++ 12 destroys a co_await operand's temporary twice when the routine
+    // is ended early.
+    engine::WaitAwaiter untilStarted = engine::WaitUntil([] { return AdmobMediation::IsInitComplete(); });
+    co_await untilStarted;
     // 2.
     const int key = engine::PlayerPrefs::GetInt(FirstTimeKey, 0);
     if (key == 0) engine::PlayerPrefs::SetInt(FirstTimeKey, 1);
@@ -102,7 +104,7 @@ engine::Routine AppOpenCaller::LaunchAppOpen()
         Status("[AO AD] Ignore First Time!");
         co_return;
     }
-    co_await LaunchWait(key == 0);
+    StartRoutine(LaunchWait(key == 0));
 }
 
 engine::Routine AppOpenCaller::LaunchWait(bool firstTime)
