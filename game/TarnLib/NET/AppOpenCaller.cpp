@@ -162,6 +162,11 @@ void AppOpenCaller::ResumeAppOpen()
         Tarn_Event::MaxMediation::AppOpen::UpdateStatus.Invoke("[AO AD] Show open ads when resume ");
         AdsManager::LastAppOpenPos = "resume_app";
         if (AdsCore* core = facade->AdsCoreIns()) core->ShowOpenApp();
+        // The ad itself sends the app to the background and back; that return must not show another one. The
+        // timer counts foreground time only, so the block holds through the ad and ends 4 s after it.
+        AO_BlockAppOpenAfterAds = true;
+        AO_BlockTimer = 0;
+        StartUnblockTimer();
         return;
     }
     // 5.

@@ -308,4 +308,23 @@ TEST_F(AppOpenCallerTest, ADestroyedTriggerHearsNothing)
     ExpectThreadsSound();
 }
 
+TEST_F(AppOpenCallerTest, TheReturnFromAResumeAppOpenShowsNoSecondOne)
+{
+    for (const int typeMediation : {0, 1})
+    {
+        SCOPED_TRACE(typeMediation == 0 ? "MAX core" : "AdMob core");
+        Restart();
+        ResetStatics();
+        Launch({}, typeMediation);
+        StepSeconds(2);
+        PauseResume();
+        ASSERT_EQ(AppOpenShows(), 1u);
+        StepSeconds(3); // the sandbox holds the app in the background while the ad shows, then brings it back
+        EXPECT_EQ(AppOpenShows(), 1u);
+        StepSeconds(6);
+        PauseResume();
+        EXPECT_EQ(AppOpenShows(), 2u) << "a later resume shows one again";
+    }
+}
+
 } // namespace
