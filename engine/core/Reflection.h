@@ -216,6 +216,16 @@ public:
         info_.methods_.push_back(std::move(m));
         return *this;
     }
+    // A class-level operation, called by name on any instance of the class (data bindings of static calls).
+    TypeBuilder& method(std::string name, void (*fn)())
+    {
+        MethodInfo m;
+        m.name = std::move(name);
+        m.call = [fn](void*, const std::any*) { fn(); };
+        m.self = info_.fromObject;
+        info_.methods_.push_back(std::move(m));
+        return *this;
+    }
     template <class C, class A> TypeBuilder& method(std::string name, void (C::*fn)(A))
     {
         using V = std::remove_cvref_t<A>;

@@ -589,6 +589,8 @@ AdsCore* AdsManager::Core()
 
 ZK_REFLECT(AdsManager, engine::Behaviour)
     .fullName("Tarn_Library.NET.AdsManager")
-    .field("mediationCoreObj", &AdsManager::mediationCoreObj);
+    .field("mediationCoreObj", &AdsManager::mediationCoreObj)
+    .method("InitInterstitialManually", &AdsManager::InitInterstitialManually)
+    .method("InitRewardManually", &AdsManager::InitRewardManually);
 
 } // namespace Tarn_Library::NET
