@@ -12,10 +12,10 @@
 #include "game/TarnLib/Common/Tarn_SETUP.h"
 #include "game/TarnLib/NET/AdsManager.h"
 #include "game/TarnLib/NET/FirebaseEvent.h"
+#include "game/TarnLib/NET/MediationHelper.h"
 #include "game/TarnLib/NET/NativeCustom/NativeUIBase.h"
 
-#include <cmath>
-#include <limits>
+#include <string_view>
 
 namespace Tarn_Library::NET::NativeCustom
 {
@@ -25,21 +25,13 @@ namespace
 namespace admob = sdk::admob;
 using Events = Common::Tarn_Event::AdmobMediation::NativeAdvance;
 
-int WholeMs(float seconds)
-{
-    const float ms = seconds * 1000;
-    if (std::isnan(ms)) return 0;
-    if (ms >= static_cast<float>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-    if (ms <= static_cast<float>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
-    return static_cast<int>(ms);
-}
-
 // The routine host of the slot: the ad facade's component, when it exists and can run routines.
-engine::Behaviour* RoutineHost(const char* what)
+engine::Behaviour* RoutineHost(std::string_view what)
 {
-    AdsManager* host = AdsManager::Ins();
-    if (host && host->gameObject().activeInHierarchy()) return host;
-    engine::Log::Errorf("[NA Admob] {}: no active AdsManager to wait on", what);
+    AdsManager* host = MediationHelper::Host(what);
+    if (host == nullptr) return nullptr;
+    if (host->gameObject().activeInHierarchy()) return host;
+    engine::Log::Errorf("{}: the AdsManager is inactive; skipped", what);
     return nullptr;
 }
 
@@ -152,7 +144,7 @@ void NativeUIManager::Request()
     DestroyNativeAd();
     if (_isRequesting || _isWaitingWhenRequestFail) return;
     // 4.
-    native_StartLoadTime = engine::Time::realtimeSinceStartup();
+    native_StartLoadTime = MediationHelper::RealNow();
     _isRequesting = true;
     _currentId = GetId(_currentRequestOrder);
     engine::Log::Info("[NA Admob] Start request: " + _currentId);
@@ -180,7 +172,7 @@ void NativeUIManager::Request()
 
 int NativeUIManager::ElapsedLoadMs() const
 {
-    return WholeMs(engine::Time::realtimeSinceStartup() - native_StartLoadTime);
+    return MediationHelper::LoadTimeMs(native_StartLoadTime, MediationHelper::RealNow());
 }
 
 void NativeUIManager::OnNativeAdLoaded(const std::string& unitId, const std::shared_ptr<admob::NativeAd>& ad)
@@ -275,7 +267,7 @@ void NativeUIManager::RefreshAd()
                      if (!slot) return;
                      slot->_callFinish = false;
                      slot->Request();
-                     if (engine::Behaviour* host = RoutineHost("RefreshAd"))
+                     if (engine::Behaviour* host = RoutineHost("[NA Admob] RefreshAd"))
                          host->StartRoutine(WaitAdReadyToShow(self));
                  });
 }
@@ -286,7 +278,7 @@ void NativeUIManager::FinishNative(bool deactiveUI, Action onComplete)
     _callFinish = true;
     if (deactiveUI) DeactiveUI();
     DestroyNativeAd();
-    engine::Behaviour* host = RoutineHost("FinishNative");
+    engine::Behaviour* host = RoutineHost("[NA Admob] FinishNative");
     if (!host)
     {
         if (onComplete) onComplete();
