@@ -54,26 +54,33 @@ std::string TimeText(std::chrono::system_clock::time_point time)
     return engine::DateTimeText(std::chrono::system_clock::to_time_t(time));
 }
 
-// The number form of a value, as Remote Config reads it (0 for text that is not a number), except that NaN and
-// infinities (also a number too large for a double) come back as none.
-std::optional<double> NumberForm(const sdk::firebase::ConfigValue& value)
+// A decimal text out of the double range is too small (rather than too large) when its exponent is negative, or,
+// without an exponent, when no digit before the point is other than 0.
+bool Underflows(std::string_view text)
 {
-    const std::string& text = value.StringValue();
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return 0.0;
-    const size_t last = text.find_last_not_of(" \t\r\n");
-    double number = 0;
-    const char* begin = text.data() + first;
-    const char* end = text.data() + last + 1;
-    const auto [stop, ec] = std::from_chars(begin, end, number);
-    if (stop != end) return 0.0;
-    if (ec == std::errc::result_out_of_range) return std::nullopt;
-    if (ec != std::errc()) return 0.0;
-    if (!std::isfinite(number)) return std::nullopt;
-    return number;
+    const size_t exponent = text.find_first_of("eE");
+    if (exponent != std::string_view::npos) return exponent + 1 < text.size() && text[exponent + 1] == '-';
+    const std::string_view whole = text.substr(0, text.find('.'));
+    return whole.find_first_of("123456789") == std::string_view::npos;
 }
 
 } // namespace
+
+std::optional<int> RemoteConfigControl::SwitchNumber(std::string_view remoteText)
+{
+    const size_t first = remoteText.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return 0;
+    const size_t last = remoteText.find_last_not_of(" \t\r\n");
+    const char* begin = remoteText.data() + first;
+    const char* end = remoteText.data() + last + 1;
+    double number = 0;
+    const auto [stop, ec] = std::from_chars(begin, end, number);
+    if (stop != end) return 0;
+    if (ec == std::errc::result_out_of_range) return Underflows({begin, end}) ? std::optional<int>(0) : std::nullopt;
+    if (ec != std::errc()) return 0;
+    if (!std::isfinite(number)) return std::nullopt;
+    return engine::Mathf::SaturatingToInt(number);
+}
 
 RemoteConfigControl* RemoteConfigControl::GetInstance()
 {
@@ -188,14 +195,14 @@ void RemoteConfigControl::RefrectProperties()
             continue;
         }
         int& field = this->*std::get<int RemoteConfigControl::*>(s.field);
-        const std::optional<double> number = NumberForm(value);
+        const std::optional<int> number = SwitchNumber(value.StringValue());
         if (!number)
         {
             engine::Log::Warningf("[RemoteConfigControl] \"{}\" = \"{}\" is not a finite number; {} kept", s.key,
                                   value.StringValue(), field);
             continue;
         }
-        field = engine::Mathf::SaturatingToInt(*number);
+        field = *number;
     }
     SaveData();
 }

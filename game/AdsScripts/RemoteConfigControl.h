@@ -10,7 +10,9 @@
 #include "sdk/firebase/FirebaseApp.h"
 #include "sdk/firebase/Task.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 class RemoteConfigControl : public engine::Behaviour
 {
@@ -40,6 +42,10 @@ public:
 
     // Fetches with zero cache age and continues with FetchComplete.
     void FetchDataAsync();
+
+    // The integer a remote text gives a number switch: its number form (0 for text that is not a number)
+    // truncated toward zero and saturated at the int range; none for NaN and infinities, which keep the switch.
+    static std::optional<int> SwitchNumber(std::string_view remoteText);
 
     void Awake() override;
 

@@ -213,8 +213,8 @@ TEST_F(RemoteSwitches, NumberFormsTruncateSaturateOrKeepTheValue)
         nlohmann::json remote;
         int expected;
     } cases[] = {
-        {45.9, 45},  {"-45.9", -45}, {" 12 ", 12},      {"1e12", INT_MAX}, {"-1e12", INT_MIN},
-        {"nan", 75}, {"inf", 75},    {"-Infinity", 75}, {"1e400", 75},     {"abc", 0},
+        {45.9, 45},  {"-45.9", -45},    {" 12 ", 12},  {"1e12", INT_MAX}, {"-1e12", INT_MIN}, {"nan", 75},
+        {"inf", 75}, {"-Infinity", 75}, {"1e400", 75}, {"1e-400", 0},     {"-1e400", 75},     {"abc", 0},
     };
     for (const auto& c : cases)
     {
