@@ -7,10 +7,14 @@
 #include "game/AdsScripts/RemoteConfigControl.h"
 #include "game/TarnLib/NET/AdsManager.h"
 #include "game/gameplay/GameManager.h"
+#include "sdk/admob/FullScreenAd.h"
+#include "sdk/max/MaxSdk.h"
 #include "sdk/max/MaxTypes.h"
 #include "tests/game/AdsScripts/GameAdsSupport.h"
+#include "tests/testkit/SdkWorld.h"
 
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -268,6 +272,64 @@ TEST_F(RevenueReports, BoundsDecideWhichSinkHearsOfAnImpression)
                                                      R"("unit":"unit-7"})"));
     EXPECT_EQ(records[1].data, nlohmann::json::parse(R"({"source":"admob_sdk","revenue":2.0,"currency":"EUR",
         "network":"","placement":"","unit":""})"));
+}
+
+} // namespace
+
+namespace
+{
+
+// The keys file of the repository's example and ads that always fill.
+class AppOpenReadiness : public zk::testkit::SdkWorld
+{
+protected:
+    AppOpenReadiness()
+    {
+        SetOptions([](sdk::sandbox::SandboxOptions& o)
+                   { o.settingsFile = std::string(ZK_SOURCE_DIR) + "/data/settings.example.json"; });
+        SetSandboxJson(R"({"max": {"defaults": {"fill": 1, "latencySeconds": 0.1}},
+                           "admob": {"defaults": {"fill": 1, "latencySeconds": 0.1}}})");
+        AppOpenManager::Instance().appOpenAd.reset();
+    }
+    ~AppOpenReadiness() override { AppOpenManager::Instance().appOpenAd.reset(); }
+};
+
+TEST_F(AppOpenReadiness, ReadyWhenTheKeysFileMaxUnitOrTheAdmobAdCanShow)
+{
+    EXPECT_FALSE(AppOpenManager::IsReady());
+
+    // Another MAX app-open unit does not count.
+    sdk::max::MaxSdk::LoadAppOpenAd("another-unit");
+    ASSERT_TRUE(StepUntil([] { return sdk::max::MaxSdk::IsAppOpenAdReady("another-unit"); }));
+    EXPECT_FALSE(AppOpenManager::IsReady());
+
+    // The AdMob ad counts while it can show.
+    std::mutex mutex;
+    std::shared_ptr<sdk::admob::AppOpenAd> loaded;
+    sdk::admob::AppOpenAd::Load("sandbox-admob-appopen", {},
+                                [&](std::shared_ptr<sdk::admob::AppOpenAd> ad, std::optional<sdk::admob::LoadAdError>)
+                                {
+                                    std::lock_guard lock(mutex);
+                                    loaded = std::move(ad);
+                                });
+    ASSERT_TRUE(StepUntil(
+        [&]
+        {
+            std::lock_guard lock(mutex);
+            return loaded != nullptr;
+        }));
+    AppOpenManager::Instance().appOpenAd = loaded;
+    EXPECT_TRUE(AppOpenManager::IsReady());
+    loaded->Show();
+    EXPECT_FALSE(AppOpenManager::IsReady()) << "a shown ad is spent";
+    StepSeconds(10);
+
+    // The keys file's MAX unit.
+    const std::string unit = AppOpenManager::MaxAppOpenId();
+    ASSERT_FALSE(unit.empty());
+    sdk::max::MaxSdk::LoadAppOpenAd(unit);
+    ASSERT_TRUE(StepUntil([] { return AppOpenManager::IsReady(); }));
+    EXPECT_FALSE(log().Contains(unit)) << "the unit id is never logged";
 }
 
 } // namespace
