@@ -41,11 +41,6 @@ Constant::Parameter Constant::MakeParam(const std::string& name, const std::stri
     return {name, value};
 }
 
-Constant::Parameter Constant::MakeParam(const std::string& name, std::int64_t value)
-{
-    return {name, value};
-}
-
 Constant::Parameter Constant::MakeParam(const std::string& name, double value)
 {
     return {name, value};

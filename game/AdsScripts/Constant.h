@@ -5,6 +5,7 @@
 
 #include "sdk/firebase/FirebaseAnalytics.h"
 
+#include <concepts>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,7 +21,13 @@ public:
     // ---- Helpers --------------------------------------------------------------------------------------------
     static void SendUserProperty(const std::string& name, const std::string& value); // no echo
     static Parameter MakeParam(const std::string& name, const std::string& value);
-    static Parameter MakeParam(const std::string& name, std::int64_t value);
+    // Any integer type, sent as a 64-bit integer.
+    template <class Integer>
+    requires(std::integral<Integer> && !std::same_as<Integer, bool>) static Parameter
+        MakeParam(const std::string& name, Integer value)
+    {
+        return {name, static_cast<std::int64_t>(value)};
+    }
     static Parameter MakeParam(const std::string& name, double value);
     // The event without parameters, echoed.
     static void LogFirebaseEvent(const std::string& eventName);

@@ -119,7 +119,7 @@ TEST_F(AnalyticsCatalogue, EveryOperationSendsItsEventAndEchoesItsLine)
         {Constant::LogBestGame, {"property:best_game=1"}, {"best_game1"}},
         {[] { Constant::SendUserProperty("best_mission", "Bank"); }, {"property:best_mission=Bank"}, {}},
         {[] { Constant::LogFirebaseEvent("player_dead"); }, {"player_dead"}, {"player_dead"}},
-        {[] { Constant::LogFirebaseEvent("level_up", {Constant::MakeParam("level_id", std::int64_t{2})}); },
+        {[] { Constant::LogFirebaseEvent("level_up", {Constant::MakeParam("level_id", 2)}); },
          {"level_up|level_id:int=2"},
          {}},
         {[]
