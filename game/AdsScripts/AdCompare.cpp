@@ -1,0 +1,8 @@
+#include "game/AdsScripts/AdCompare.h"
+
+#include "sdk/max/MaxSdk.h"
+
+bool AdCompare::IsMAXInit()
+{
+    return sdk::max::MaxSdk::IsInitialized();
+}
