@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/Routine.h"
 #include "game/AdsScripts/BannerCompare.h"
 #include "game/AdsScripts/ImmersiveController.h"
 #include "game/AdsScripts/InterstitialConpare.h"
@@ -82,9 +83,18 @@ public:
     // "ad_impression" when the value is above 0.
     static void SendFirebaseRevenueAdmob(double valueMicros, const std::string& currencyCode);
 
+    // ---- Per-format start-up (nothing in the game calls it) --------------------------------------------------
+    // Starts AdMob (then: isAdmobInit, the banner unit's and the app-open holder's AdMob requests) and MAX with the
+    // settings' key (then: the MAX app-open handlers and load, and one real-time routine making the units:
+    // banner, 1 s later interstitial, 2 s later rewarded and MREC). The banner unit is made here at once.
+    void InitSDK();
+
     void Awake() override;
 
 private:
+    static engine::Routine InitUnits(engine::Ref<AdManager> facade);
+    bool maxInitHandled = false; // the MAX start-up notice was acted on
+
     // The MREC unit when it can show.
     MRECCompare* ShowableMrec();
 

@@ -10,17 +10,12 @@ namespace Tarn_Library::NET::NativeCustom
 
 namespace admob = sdk::admob;
 
-void NativeOverlayManager::RequestNative()
+void NativeOverlayManager::LoadOverlay(const std::string& unitId, const admob::NativeAdOptions& options,
+                                       std::function<void(std::shared_ptr<admob::NativeOverlayAd>)> keep)
 {
-    if (_nativeOverlayAd) DestroyAd();
-    engine::Log::Info("Loading native overlay ad.");
-    admob::NativeAdOptions options;
-    options.mediaAspectRatio = admob::MediaAspectRatio::Landscape;
-    options.adChoicesPlacement = admob::AdChoicesPlacement::BottomLeft;
-    const engine::Ref<NativeOverlayManager> self(this);
     admob::NativeOverlayAd::Load(
-        _unitId, admob::AdRequest{}, options,
-        [self](std::shared_ptr<admob::NativeOverlayAd> ad, std::optional<admob::LoadAdError> error)
+        unitId, admob::AdRequest{}, options,
+        [keep = std::move(keep)](std::shared_ptr<admob::NativeOverlayAd> ad, std::optional<admob::LoadAdError> error)
         {
             if (error)
             {
@@ -29,13 +24,24 @@ void NativeOverlayManager::RequestNative()
             }
             if (!ad)
             {
-                engine::Log::Error(
-                    "Unexpected error: Native Overlay ad load event  fired with null ad and null error.");
+                engine::Log::Error("Unexpected error: Native Overlay ad load event  fired with null ad and null error.");
                 return;
             }
             engine::Log::Info("Native Overlay ad loaded with response : " + ad->GetResponseInfo().ToString());
-            AdsManager::AdsEnqueueCallback(
-                [self, ad]
+            AdsManager::AdsEnqueueCallback([keep, ad] { keep(ad); });
+        });
+}
+
+void NativeOverlayManager::RequestNative()
+{
+    if (_nativeOverlayAd) DestroyAd();
+    engine::Log::Info("Loading native overlay ad.");
+    admob::NativeAdOptions options;
+    options.mediaAspectRatio = admob::MediaAspectRatio::Landscape;
+    options.adChoicesPlacement = admob::AdChoicesPlacement::BottomLeft;
+    const engine::Ref<NativeOverlayManager> self(this);
+    LoadOverlay(_unitId, options,
+                [self](std::shared_ptr<admob::NativeOverlayAd> ad)
                 {
                     NativeOverlayManager* manager = self.Get();
                     if (!manager)
@@ -44,10 +50,9 @@ void NativeOverlayManager::RequestNative()
                         return;
                     }
                     if (manager->_nativeOverlayAd) manager->_nativeOverlayAd->Destroy();
-                    manager->_nativeOverlayAd = ad;
-                    manager->RegisterEventHandlers(ad);
+                    manager->_nativeOverlayAd = std::move(ad);
+                    manager->RegisterEventHandlers(manager->_nativeOverlayAd);
                 });
-        });
 }
 
 void NativeOverlayManager::RenderAd()

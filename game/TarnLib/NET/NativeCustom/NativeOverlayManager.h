@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "sdk/admob/NativeOverlayAd.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,10 @@ public:
     bool isRender = false;
 
     const std::shared_ptr<sdk::admob::NativeOverlayAd>& NativeOverlayAd() const { return _nativeOverlayAd; }
+
+    // Loads an overlay ad for `unitId`, logging the answer; `keep` gets a loaded ad on the main thread (queued).
+    static void LoadOverlay(const std::string& unitId, const sdk::admob::NativeAdOptions& options,
+                            std::function<void(std::shared_ptr<sdk::admob::NativeOverlayAd>)> keep);
 
     void RequestNative();
     void RenderAd();
