@@ -59,6 +59,6 @@ void AdCompare::RetryLater(int failures, std::function<void(AdCompare&)> reload)
         engine::Log::Error("[AdCompare] retry: no AdManager to host it; skipped");
         return;
     }
-    host->StartRoutine(WaitRealThen(Tarn_Library::NET::MediationHelper::RetryDelaySeconds(failures),
-                                    weak_from_this(), std::move(reload)));
+    host->StartRoutine(WaitRealThen(Tarn_Library::NET::MediationHelper::RetryDelaySeconds(failures), weak_from_this(),
+                                    std::move(reload)));
 }

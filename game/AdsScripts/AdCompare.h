@@ -58,10 +58,7 @@ public:
                 if (const auto self = weak.lock()) fn(*self);
             });
     }
-    template <class Unit> std::weak_ptr<Unit> WeakSelf()
-    {
-        return std::static_pointer_cast<Unit>(shared_from_this());
-    }
+    template <class Unit> std::weak_ptr<Unit> WeakSelf() { return std::static_pointer_cast<Unit>(shared_from_this()); }
 
 protected:
     // After 2^min(6, failures) s of real time, `reload` runs on the main thread, hosted on the game facade, while

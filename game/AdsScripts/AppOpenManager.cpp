@@ -11,6 +11,7 @@
 #include "sdk/admob/FullScreenAd.h"
 #include "sdk/max/MaxSdk.h"
 #include "sdk/max/MaxSdkCallbacks.h"
+#include "sdk/sandbox/Sandbox.h"
 
 namespace
 {
@@ -46,6 +47,20 @@ AppOpenManager& AppOpenManager::Instance()
     static AppOpenManager instance;
     return instance;
 }
+
+void AppOpenManager::Reset()
+{
+    AppOpenManager& self = Instance();
+    self.appOpenAd.reset();
+    self.OnAdsLoaded = nullptr;
+    self.maxSubscribed = false;
+}
+
+namespace
+{
+// The holder belongs to the simulated device: a new sandbox (which drops every MAX listener) starts it afresh.
+[[maybe_unused]] const bool holderReset = (sdk::sandbox::Sandbox::AddTeardown(&AppOpenManager::Reset), true);
+} // namespace
 
 std::string AppOpenManager::MaxAppOpenId()
 {
@@ -157,24 +172,33 @@ void AppOpenManager::SubscribeMaxHandlers()
     if (maxSubscribed) return;
     maxSubscribed = true;
     using E = sdk::max::MaxSdkCallbacks::AppOpen;
-    // Only the settings' app-open unit counts (the library's MAX adapter raises the same lists).
+    // Only the settings' app-open unit counts (the library's MAX adapter raises the same lists); it is read on the
+    // main thread.
     E::OnAdDisplayedEvent.Add(
         [](const std::string& unit, const sdk::max::AdInfo&)
         {
-            if (unit == MaxAppOpenId()) Queue([](AppOpenManager&) { engine::Time::SetTimeScale(SlowTimeScale); });
+            Queue(
+                [unit](AppOpenManager&)
+                {
+                    if (unit == MaxAppOpenId()) engine::Time::SetTimeScale(SlowTimeScale);
+                });
         });
     E::OnAdRevenuePaidEvent.Add(
         [](const std::string& unit, const sdk::max::AdInfo& info)
         {
-            if (unit == MaxAppOpenId()) Queue([info](AppOpenManager&) { unit_events::SendMaxRevenue(info); });
+            Queue(
+                [unit, info](AppOpenManager&)
+                {
+                    if (unit == MaxAppOpenId()) unit_events::SendMaxRevenue(info);
+                });
         });
     E::OnAdHiddenEvent.Add(
         [](const std::string& unit, const sdk::max::AdInfo&)
         {
-            if (unit != MaxAppOpenId()) return;
             Queue(
-                [](AppOpenManager& self)
+                [unit](AppOpenManager& self)
                 {
+                    if (unit != MaxAppOpenId()) return;
                     self.RequestMAX();
                     engine::Time::SetTimeScale(1);
                     engine::Time::SetFixedDeltaTime(DefaultFixedStep);

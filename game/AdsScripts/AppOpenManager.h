@@ -45,6 +45,9 @@ public:
                                      const std::string& networkName);
     static void SendAdjustRevenueAdmob(double valueMicros, const std::string& currencyCode);
 
+    // Forgets the ad, the callback and the MAX subscriptions (the sandbox's teardown drops the listeners).
+    static void Reset();
+
 private:
     void RegisterHandlers(const std::shared_ptr<sdk::admob::AppOpenAd>& ad);
     bool maxSubscribed = false;

@@ -51,8 +51,8 @@ void BannerCompare::DestroyAdmobBanner()
 void BannerCompare::RequestAdmob()
 {
     DestroyAdmobBanner();
-    bannerView = admob::BannerView::Create(SettingsUnit("admobBanner"), admob::AdSize::Banner(),
-                                           admob::AdPosition::Bottom);
+    bannerView =
+        admob::BannerView::Create(SettingsUnit("admobBanner"), admob::AdSize::Banner(), admob::AdPosition::Bottom);
     // The view's events answer for this view only: a later request makes a new one.
     const std::weak_ptr<BannerCompare> weak = WeakSelf<BannerCompare>();
     const std::weak_ptr<admob::BannerView> view = bannerView;
@@ -76,9 +76,9 @@ void BannerCompare::RequestAdmob()
         }));
     bannerView->OnBannerAdLoadFailed.Add(
         ofThisView([](BannerCompare&, const admob::LoadAdError&) { Constant::BannerShowNotReady(); }));
-    bannerView->OnAdPaid.Add(ofThisView(
-        [](BannerCompare&, const admob::AdValue& value)
-        { unit_events::SendAdmobRevenue(static_cast<double>(value.valueMicros), value.currencyCode); }));
+    bannerView->OnAdPaid.Add(
+        ofThisView([](BannerCompare&, const admob::AdValue& value)
+                   { unit_events::SendAdmobRevenue(static_cast<double>(value.valueMicros), value.currencyCode); }));
     bannerView->LoadAd(admob::AdRequest{});
 }
 
