@@ -37,7 +37,9 @@ engine::Behaviour* RoutineHost(std::string_view what)
 
 engine::Routine WaitNoLoadThenRun(engine::Ref<NativeUIManager> slot, NativeUIManager::Action onComplete)
 {
-    co_await engine::WaitUntil([slot] { return !slot || !slot->Requesting(); });
+    // A named condition: a lambda made inside the co_await expression is destroyed twice by this compiler.
+    const auto noLoad = [slot] { return !slot || !slot->Requesting(); };
+    co_await engine::WaitUntil(noLoad);
     if (onComplete) onComplete();
 }
 
@@ -289,7 +291,8 @@ void NativeUIManager::FinishNative(bool deactiveUI, Action onComplete)
 
 engine::Routine NativeUIManager::WaitAdReadyToShow(engine::Ref<NativeUIManager> slot)
 {
-    co_await engine::WaitUntil([slot] { return !slot || slot->Loaded(); });
+    const auto loaded = [slot] { return !slot || slot->Loaded(); };
+    co_await engine::WaitUntil(loaded);
     if (NativeUIManager* s = slot.Get()) s->Show();
 }
 
