@@ -7,6 +7,8 @@
 #include "game/AdsScripts/BannerCompare.h"
 #include "game/AdsScripts/InterstitialConpare.h"
 #include "game/AdsScripts/MRECCompare.h"
+#include "game/AdsScripts/MRECManager.h"
+#include "game/AdsScripts/NativeOverlay.h"
 #include "game/AdsScripts/RemoteConfigControl.h"
 #include "game/AdsScripts/RewardCompare.h"
 #include "sdk/admob/BannerView.h"
@@ -268,6 +270,45 @@ TEST_F(AdUnitsTest, AMaxAppOpenAdSlowsTheGameThenRestoresScaleAndStep)
     EXPECT_FLOAT_EQ(engine::Time::fixedDeltaTime(), 0.02f);
     EXPECT_GT(game->ads_time, 0);
     EXPECT_EQ(MaxCalls("LoadAppOpen").Count(), 2u); // reloaded once hidden
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(AdUnitsTest, TheOverlaySampleLoadsSquareRendersAtTheCentreAndForwardsItsButtons)
+{
+    auto& overlay = Make("Overlay").AddComponent<NativeOverlay>();
+    EXPECT_EQ(overlay._adUnitId, sdk::admob::TestAdUnits::NativeOverlay);
+    ASSERT_TRUE(StepUntil([&] { return log().Count("Init admob") == 1; }, 2));
+    overlay.LoadAd();
+    ASSERT_TRUE(StepUntil([&] { return overlay.OverlayAd() != nullptr; }, 3));
+    const auto load = Trace().Sdk("admob").Calls().Name("NativeOverlayAd.Load");
+    ASSERT_EQ(load.Count(), 1u);
+    overlay.RenderAd();
+    overlay.HideAd();
+    overlay.ShowAd();
+    overlay.DestroyAd();
+    EXPECT_EQ(overlay.OverlayAd(), nullptr);
+    for (const char* line : {"Loading native overlay ad.", "Rendering Native Overlay ad.", "Hiding Native Overlay ad.",
+                             "Showing Native Overlay ad.", "Destroying native overlay ad."})
+        EXPECT_EQ(log().Count(line), 1) << line;
+    const auto render = Trace().Sdk("admob").Calls().Name("NativeOverlayAd.RenderTemplate");
+    ASSERT_EQ(render.Count(), 1u);
+    EXPECT_EQ(render[0].data["position"], static_cast<int>(sdk::admob::AdPosition::Center));
+}
+
+TEST_F(AdUnitsTest, TheMrecWrapperReportsItsRevenueThroughTheFacade)
+{
+    StartMax();
+    auto mrec = std::make_shared<MRECManager>();
+    mrec->InitializeMRecAds(Unit::MaxMrec, 10, 20);
+    mrec->Show();
+    ASSERT_TRUE(StepUntil([&] { return !Trace().Sdk("adjust").Calls().Name("TrackAdRevenue").Empty(); }, 5));
+    EXPECT_EQ(MaxCalls("CreateMRec").Count(), 1u);
+    EXPECT_EQ(MaxCalls("ShowMRec").Count(), 1u);
+    EXPECT_EQ(Analytics("ad_impression").Count(), 1u);
 }
 
 } // namespace
