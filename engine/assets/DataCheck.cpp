@@ -1,10 +1,14 @@
 #include "engine/assets/DataCheck.h"
 
+#include "engine/animation/AnimatorController.h"
 #include "engine/assets/Catalogue.h"
+#include "engine/assets/ClipFile.h"
 #include "engine/assets/DataLoader.h"
+#include "engine/assets/ProjectSettings.h"
 #include "engine/assets/SceneManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/script/Script.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -77,6 +81,7 @@ std::vector<std::string> CheckDataFiles()
     ErrorCollector errors;
     const fs::path data = DataLoader::dataDirectory();
     Engine& engine = Engine::Current();
+    ProjectSettings::Load();
 
     for (const auto& name : EntriesUnder(data / "scenes", false))
         DataLoader::LoadScene(name, engine.prototypeScene());
@@ -84,8 +89,23 @@ std::vector<std::string> CheckDataFiles()
         Catalogue::LoadTemplate(path);
     for (const auto& path : EntriesUnder(data / "assets", true))
         Catalogue::LoadAsset(path);
+    for (const auto& name : EntriesUnder(data / "clips", false))
+        ClipFile::Read(name, "Clip");
+    for (const auto& name : EntriesUnder(data / "animators", false))
+        AnimatorController::Load(name);
+    for (const auto& name : EntriesUnder(data / "scripts", false))
+        Script::Load((data / "scripts" / (name + ".json")).string());
     SceneManager::sceneNames();
     return errors.Lines();
+}
+
+DataCheckResult CheckDataFilesAndLeftOut()
+{
+    DataLoader::TakeLeftOut();
+    DataCheckResult result;
+    result.errors = CheckDataFiles();
+    result.leftOut = DataLoader::TakeLeftOut();
+    return result;
 }
 
 } // namespace engine
