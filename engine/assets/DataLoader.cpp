@@ -194,21 +194,14 @@ public:
             WriteScope scope(writer);
             whole = field->write(self);
         }
-        std::string pointer;
-        for (size_t start = dot + 1; start <= path.size();)
+        const json::json_pointer at = DottedPointer(path.substr(dot + 1));
+        if (whole.contains(at))
         {
-            const size_t end = std::min(path.find('.', start), path.size());
-            pointer += "/" + std::string(path.substr(start, end - start));
-            start = end + 1;
+            whole[at] = value;
+            ReadField(*field, target, whole);
         }
-        const json::json_pointer at(pointer);
-        if (!whole.contains(at))
-        {
+        else
             Error("no such part of the field");
-            return;
-        }
-        whole[at] = value;
-        ReadField(*field, target, whole);
         patchObjects.clear();
     }
 

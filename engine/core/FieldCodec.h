@@ -2,20 +2,20 @@
 // How one field value is read from data, written back, copied and re-pointed. FieldCodec<V> is specialised per
 // value kind; a wrongly typed value reports through the context and leaves the field at its default.
 
-#include <cstdint>
-#include <nlohmann/json.hpp>
-#include <string>
-#include <string_view>
-#include <type_traits>
-#include <vector>
-
 #include "engine/core/EnumNames.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <limits>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <type_traits>
 #include <typeindex>
+#include <vector>
 
 namespace engine
 {
@@ -75,6 +75,19 @@ public:
     // The copy of `original` when it lies in the copied tree, else `original` itself.
     virtual Object* Map(Object* original) const = 0;
 };
+
+// The JSON pointer of a dotted path inside a field's data ("records.0.hp" -> /records/0/hp), each part escaped.
+inline nlohmann::json::json_pointer DottedPointer(std::string_view dotted)
+{
+    nlohmann::json::json_pointer pointer;
+    for (size_t start = 0; start <= dotted.size();)
+    {
+        const size_t end = std::min(dotted.find('.', start), dotted.size());
+        pointer /= std::string(dotted.substr(start, end - start));
+        start = end + 1;
+    }
+    return pointer;
+}
 
 // Records: any other class is read field by field through its registered type (see RecordCodec below).
 template <class V, class Enable = void> struct FieldCodec;

@@ -401,14 +401,7 @@ std::optional<json> ScriptRunner::ReadProbe(Engine& engine, std::string_view pat
         return std::nullopt;
     }
     if (dot == std::string::npos) return whole;
-    std::string pointer;
-    for (size_t start = dot + 1; start <= probe.field.size();)
-    {
-        const size_t end = std::min(probe.field.find('.', start), probe.field.size());
-        pointer += "/" + probe.field.substr(start, end - start);
-        start = end + 1;
-    }
-    const json::json_pointer at(pointer);
+    const json::json_pointer at = DottedPointer(std::string_view(probe.field).substr(dot + 1));
     if (!whole->contains(at))
     {
         error = probe.component + "." + head + " has no part '" + probe.field.substr(dot + 1) + "'";

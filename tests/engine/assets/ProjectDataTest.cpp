@@ -176,6 +176,8 @@ TEST_F(ProjectData, EachBadNameIsOneLineNamingFileObjectAndFieldAndTheRestLoads)
          R"(Bad/Eye: MoodProbe.mood: no Mood is named "Sad" (Calm, Angry))"},
         {R"({"instance": "Guard", "name": "Bad", "overrides": [{"component": "AssetProbe", "fields": {"records.5.hp": 1}}]})",
          R"(Bad: AssetProbe.records.5.hp: no such part of the field)"},
+        {R"({"instance": "Guard", "name": "Bad", "overrides": [{"component": "AssetProbe", "fields": {"records.~1/x": 1}}]})",
+         R"(Bad: AssetProbe.records.~1/x: no such part of the field)"},
     };
     for (const auto& c : cases)
     {
