@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/Motion.h"
 
@@ -126,6 +127,36 @@ void BM_Animators(benchmark::State& state)
     state.counters["events"] = static_cast<double>(counters.front()->steps);
 }
 
+// The same 1,000 animators at 25 frames a second with a 50 Hz physics step (two steps a frame), advanced per
+// frame (Normal) or per physics step (AnimatePhysics).
+void AnimatorsAtTwoStepsAFrame(benchmark::State& state, AnimatorUpdateMode mode)
+{
+    Engine engine;
+    Time::SetFixedDeltaTime(0.02f);
+    const auto controller = RunController();
+    std::vector<StepCounter*> counters;
+    for (int i = 0; i < kAnimators; ++i)
+    {
+        SceneObject& o = engine.CreateObject("Walker");
+        counters.push_back(&o.AddComponent<StepCounter>());
+        Animator& a = o.AddComponent<Animator>();
+        a.SetController(controller);
+        a.SetUpdateMode(mode);
+    }
+    for (auto _ : state)
+        engine.Step(0.04);
+    state.SetItemsProcessed(state.iterations() * kAnimators);
+    state.counters["events"] = static_cast<double>(counters.front()->steps);
+}
+void BM_AnimatorsPerFrame(benchmark::State& state)
+{
+    AnimatorsAtTwoStepsAFrame(state, AnimatorUpdateMode::Normal);
+}
+void BM_AnimatorsPerPhysicsStep(benchmark::State& state)
+{
+    AnimatorsAtTwoStepsAFrame(state, AnimatorUpdateMode::AnimatePhysics);
+}
+
 struct PlainAnimator
 {
     double time = 0;
@@ -168,6 +199,8 @@ BENCHMARK(BM_TweenCore)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TweenPlainLoop)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Animators)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AnimatorPlainLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AnimatorsPerFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AnimatorsPerPhysicsStep)->Unit(benchmark::kMicrosecond);
 
 // Keeps each run's CPU time per iteration for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter
@@ -185,6 +218,12 @@ public:
         if (e != cpu.end() && p != cpu.end() && p->second > 0)
             std::printf("%s: %.1fx the plain loop\n", what, e->second / p->second);
     }
+    void PrintRatioLine(const char* what, const std::string& a, const std::string& b, double target) const
+    {
+        const auto x = cpu.find(a), y = cpu.find(b);
+        if (x != cpu.end() && y != cpu.end() && y->second > 0)
+            std::printf("%s ratio %.2f (target <= %.2f)\n", what, x->second / y->second, target);
+    }
     std::map<std::string, double> cpu;
 };
 
@@ -201,6 +240,9 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("10,000 tweens per frame", "BM_TweenCore", "BM_TweenPlainLoop");
     reporter.PrintRatio("1,000 animators with events per frame", "BM_Animators", "BM_AnimatorPlainLoop");
+    // Two advances a frame against one: about twice the work, no more.
+    reporter.PrintRatioLine("1,000 animators per physics step / per frame, two steps a frame",
+                            "BM_AnimatorsPerPhysicsStep", "BM_AnimatorsPerFrame", 2.2);
     benchmark::Shutdown();
     return 0;
 }

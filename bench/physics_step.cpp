@@ -1,11 +1,13 @@
 // One physics step and ray casts through the engine's physics layer beside the same world driven by Bullet
-// directly, in one run. Scene: 2,000 static boxes on a grid and 300 dynamic bodies dropped onto them.
+// directly, in one run. Scene: 2,000 static boxes on a grid and 300 dynamic bodies dropped onto them, 50 of
+// them rotation-locked continuous-collision capsules (the hero's 1.8 x 0.3).
 // Prints the ratios ours / Bullet at the end (target: the step within 1.10).
 
 #include "bench/Interleaved.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -28,6 +30,8 @@ namespace
 
 constexpr int kStatic = 2000;
 constexpr int kDynamic = 300;
+constexpr int kCapsuleEvery = 6; // 50 of the 300
+constexpr float kCapsuleRadius = 0.3f, kCapsuleHeight = 1.8f;
 constexpr float kStep = 0.02f;
 constexpr int kStepsMeasured = 300; // 6 s of simulated time from the drop
 constexpr int kRaysPerFrame = 10000;
@@ -40,7 +44,7 @@ struct Layout
         float x, y, z, sx, sy, sz;
     };
     std::vector<Box> statics;
-    std::vector<Box> dynamics; // sx = 0: a sphere of radius sy
+    std::vector<Box> dynamics; // sx = 0: a sphere of radius sy; sx < 0: a capsule of radius sy and height sz
     std::vector<std::pair<btVector3, btVector3>> rays;
 
     Layout()
@@ -58,7 +62,9 @@ struct Layout
         for (int i = 0; i < kDynamic; ++i)
         {
             const float x = (unit(rng) - 0.5f) * 80.0f, z = (unit(rng) - 0.5f) * 60.0f, y = 3.0f + unit(rng) * 15.0f;
-            if (i % 2 == 0)
+            if (i % kCapsuleEvery == 0)
+                dynamics.push_back({x, y, z, -1.0f, kCapsuleRadius, kCapsuleHeight});
+            else if (i % 2 == 0)
                 dynamics.push_back({x, y, z, 0.0f, 0.3f + unit(rng) * 0.4f, 0.0f});
             else
                 dynamics.push_back({x, y, z, 0.5f + unit(rng), 0.5f + unit(rng), 0.5f + unit(rng)});
@@ -109,7 +115,9 @@ struct BulletWorld
         }
         for (const auto& b : TheLayout().dynamics)
         {
-            if (b.sx == 0)
+            if (b.sx < 0)
+                shapes.push_back(std::make_unique<btCapsuleShape>(b.sy, b.sz - 2.0f * b.sy));
+            else if (b.sx == 0)
                 shapes.push_back(std::make_unique<btSphereShape>(b.sy));
             else
                 shapes.push_back(std::make_unique<btBoxShape>(btVector3(b.sx, b.sy, b.sz) * 0.5f));
@@ -121,6 +129,13 @@ struct BulletWorld
             // The engine's default angular drag 0.05 per second, as the damping it gives Bullet at this step.
             info.m_angularDamping = 1.0f - std::pow(1.0f - 0.05f * kStep, 1.0f / kStep);
             auto body = std::make_unique<btRigidBody>(info);
+            if (b.sx < 0)
+            {
+                // Rotation locked, and Bullet's own continuous collision from half the radius of motion a step.
+                body->setAngularFactor(btVector3(0, 0, 0));
+                body->setCcdMotionThreshold(0.5f * b.sy);
+                body->setCcdSweptSphereRadius(b.sy);
+            }
             world.addRigidBody(body.get());
             bodies.push_back(std::move(body));
         }
@@ -151,11 +166,22 @@ struct EngineWorld
         {
             SceneObject& o = engine.CreateObject("Body");
             o.transform().SetPosition({b.x, b.y, b.z});
-            if (b.sx == 0)
+            if (b.sx < 0)
+            {
+                auto& capsule = o.AddComponent<CapsuleCollider>();
+                capsule.SetRadius(b.sy);
+                capsule.SetHeight(b.sz);
+            }
+            else if (b.sx == 0)
                 o.AddComponent<SphereCollider>().SetRadius(b.sy);
             else
                 o.AddComponent<BoxCollider>().SetSize({b.sx, b.sy, b.sz});
-            o.AddComponent<Rigidbody>();
+            auto& body = o.AddComponent<Rigidbody>();
+            if (b.sx < 0)
+            {
+                body.SetConstraints(RigidbodyConstraints::FreezeRotation);
+                body.SetCollisionDetectionMode(CollisionDetectionMode::Continuous);
+            }
         }
         world().Step(kStep); // joins everything; counted as the first step of the drop in both worlds
     }

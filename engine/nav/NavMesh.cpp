@@ -120,12 +120,25 @@ bool NavMesh::CalculatePath(const Vector3& source, const Vector3& target, int ar
     // The goal is looked for on the start's surface: paths never cross surfaces.
     const detail::NavDetour& d = *from.mesh;
     const dtQueryFilter filter = FilterOf(areaMask);
-    const Vector3 reach = d.boundsMax - d.boundsMin + Vector3(1, 1, 1) +
-                          Vector3(std::fabs(target.x), std::fabs(target.y), std::fabs(target.z));
+    // The goal polygon: looked for close to the target first, in boxes growing to the whole surface.
     dtPolyRef goal = 0;
     Vector3 goalPoint;
-    if (dtStatusFailed(d.query->findNearestPoly(&target.x, &reach.x, &filter, &goal, &goalPoint.x)) || !goal)
-        return false;
+    const Vector3 whole =
+        Vector3::Max(glm::abs(glm::vec3(target - d.boundsMin)), glm::abs(glm::vec3(target - d.boundsMax))) +
+        Vector3(1, 1, 1);
+    for (float half = 2.0f; !goal; half *= 4.0f)
+    {
+        const Vector3 reach = Vector3::Min(Vector3(half, half, half), whole);
+        d.query->findNearestPoly(&target.x, &reach.x, &filter, &goal, &goalPoint.x);
+        if (reach == whole) break;
+        // A point found in the box may lie farther than a polygon just outside it: look once more that far.
+        if (const float found = Vector3::Distance(target, goalPoint); goal && found > half)
+        {
+            const Vector3 sphere = Vector3::Min(Vector3(found, found, found), whole);
+            d.query->findNearestPoly(&target.x, &sphere.x, &filter, &goal, &goalPoint.x);
+        }
+    }
+    if (!goal) return false;
 
     std::vector<dtPolyRef> corridor(kMaxPathPolygons);
     int count = 0;

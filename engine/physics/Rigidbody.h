@@ -49,10 +49,6 @@ constexpr RigidbodyConstraints operator&(RigidbodyConstraints a, RigidbodyConstr
 {
     return static_cast<RigidbodyConstraints>(static_cast<int>(a) & static_cast<int>(b));
 }
-constexpr bool Any(RigidbodyConstraints c)
-{
-    return c != RigidbodyConstraints::None;
-}
 
 enum class CollisionDetectionMode : int
 {
