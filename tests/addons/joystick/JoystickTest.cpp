@@ -1,0 +1,85 @@
+#include "addons/joystick/Joystick.h"
+
+#include "addons/joystick/VirtualAxes.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Image.h"
+#include "tests/engine/ui/UiFixture.h"
+
+namespace
+{
+
+using addons::joystick::Joystick;
+using addons::joystick::VirtualAxes;
+using engine::Vector2;
+
+class JoystickTest : public zk::testkit::UiFixture
+{
+protected:
+    // A 300 x 300 stick at the screen centre with a range of 100 canvas units, on a canvas of scale `scale`.
+    Joystick& MakeStick(float scale = 1)
+    {
+        auto& canvas = MakeCanvas();
+        canvas.GetComponent<engine::Canvas>()->SetScaleFactor(scale);
+        auto& area = MakeRect("Movement", canvas, {0, 0}, {300, 300});
+        area.AddComponent<engine::Image>();
+        auto& knob = MakeRect("Knob", area, {0, 0}, {50, 50});
+        auto& stick = area.AddComponent<Joystick>();
+        stick.handle = knob.GetComponent<engine::RectTransform>();
+        return stick;
+    }
+};
+
+TEST_F(JoystickTest, AScriptedDragGivesTheAxesAndLiftingOrResetZeroesThem)
+{
+    Joystick& stick = MakeStick(2);
+    ASSERT_EQ(Joystick::Find("Movement"), &stick);
+
+    auto& finger = input().scripted();
+    finger.TouchDown(0, kCentre);
+    finger.TouchMove(0, kCentre + Vector2(20, 0));
+    finger.TouchMove(0, kCentre + Vector2(100, -60)); // 50 and -30 canvas units at scale 2
+    StepFrames(4);
+    EXPECT_TRUE(stick.isHeld());
+    EXPECT_NEAR(stick.horizontal(), 0.5f, 1e-4f);
+    EXPECT_NEAR(stick.vertical(), -0.3f, 1e-4f);
+    EXPECT_NEAR(stick.handle->anchoredPosition().x, 50, 1e-3f);
+
+    finger.TouchMove(0, kCentre + Vector2(-1000, 1000)); // beyond the range: clamped per axis
+    StepFrames(2);
+    EXPECT_FLOAT_EQ(stick.horizontal(), -1);
+    EXPECT_FLOAT_EQ(stick.vertical(), 1);
+
+    stick.Reset();
+    EXPECT_FLOAT_EQ(stick.horizontal(), 0);
+    EXPECT_FLOAT_EQ(stick.vertical(), 0);
+    EXPECT_EQ(stick.handle->anchoredPosition(), Vector2(0, 0));
+
+    finger.TouchUp(0);
+    StepFrames(2);
+    EXPECT_FALSE(stick.isHeld());
+    EXPECT_FLOAT_EQ(stick.horizontal(), 0);
+}
+
+TEST_F(JoystickTest, ARegisteredAxisReplacesTheKeyboardAxis)
+{
+    input().scripted().SetAxis("Horizontal", 1);
+    StepFrames(1);
+    EXPECT_FALSE(VirtualAxes::AxisExists("Horizontal"));
+    EXPECT_FLOAT_EQ(VirtualAxes::ReadAxis("Horizontal"), 1);
+
+    auto& axis = VirtualAxes::Register("Horizontal");
+    EXPECT_EQ(&VirtualAxes::Register("Horizontal"), &axis); // registering again finds the same one
+    EXPECT_EQ(VirtualAxes::Find("Horizontal"), &axis);
+    axis.Update(-0.25f);
+    EXPECT_FLOAT_EQ(VirtualAxes::ReadAxis("Horizontal"), -0.25f);
+    EXPECT_FLOAT_EQ(engine::Input::GetVirtualAxis("Horizontal"), -0.25f);
+    VirtualAxes::SetAxis("Horizontal", 0.75f);
+    EXPECT_FLOAT_EQ(axis.GetValue(), 0.75f);
+
+    log().Clear();
+    VirtualAxes::SetAxis("Vertical", 1); // not registered
+    EXPECT_EQ(log().Errors().size(), 1u);
+    EXPECT_EQ(VirtualAxes::Find("Vertical"), nullptr);
+}
+
+} // namespace
