@@ -4,6 +4,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "tests/addons/traffic/LaneGeometry.h"
 #include "tests/testkit/TestWorld.h"
 
 #include <cmath>
@@ -70,17 +71,7 @@ protected:
         return t;
     }
 
-    float DistanceToLanes(const Vector3& p) const
-    {
-        float best = 1e9f;
-        for (const auto& [a, b] : segments)
-        {
-            const Vector3 ab = b - a;
-            const float t = std::clamp(Vector3::Dot(p - a, ab) / ab.sqrMagnitude(), 0.0f, 1.0f);
-            best = std::min(best, Vector3::Distance(p, a + ab * t));
-        }
-        return best;
-    }
+    float DistanceToLanes(const Vector3& p) const { return zk::testkit::DistanceToLanes(segments, p); }
 
     static float MinGap(const std::vector<TrafficCar*>& cars)
     {
@@ -93,7 +84,7 @@ protected:
     }
 
     engine::SceneObject* car = nullptr;
-    std::vector<std::pair<Vector3, Vector3>> segments;
+    zk::testkit::LaneSegments segments;
 };
 
 TEST_F(TrafficTest, CarsStayOnTheirLanesQueueBehindAnObstacleAndNeverOverlap)
