@@ -246,7 +246,8 @@ TEST_F(CityTest, TrafficDrivesTheCityLanesAroundItsTarget)
     for (const Waypoint* w : Waypoints("Traffic/Lanes"))
         for (const Waypoint* n : w->successors())
             segments.push_back({w->transform().position(), n->transform().position()});
-    float worst = 0, closest = 1e9f;
+    float worst = 0;
+    int overlaps = 0;
     for (int frame = 0; frame < 60 * 30; ++frame)
     {
         StepFrames(1);
@@ -255,13 +256,12 @@ TEST_F(CityTest, TrafficDrivesTheCityLanesAroundItsTarget)
         {
             worst = std::max(worst, zk::testkit::DistanceToLanes(segments, cars[i]->transform().position()));
             for (size_t j = i + 1; j < cars.size(); ++j)
-                closest = std::min(closest,
-                                   Vector3::Distance(cars[i]->transform().position(), cars[j]->transform().position()));
+                overlaps += zk::testkit::FootprintsOverlap(cars[i]->transform(), cars[j]->transform(), 1, 2.25f);
         }
     }
     EXPECT_EQ(traffic->cars().size(), 10u);
     EXPECT_LT(worst, 0.01f);
-    EXPECT_GT(closest, 2.5f);
+    EXPECT_EQ(overlaps, 0);
     EXPECT_TRUE(log().Errors().empty());
 }
 

@@ -164,3 +164,23 @@ TEST_F(TrafficTest, CarsBeyondTheRadiusGoAndNewOnesComeNearTheMovedTarget)
 }
 
 } // namespace
+
+namespace
+{
+
+// The footprint check the city's traffic test relies on.
+TEST_F(TrafficTest, FootprintOverlapSeesCrossingCars)
+{
+    engine::Transform& a = Make("A").transform();
+    engine::Transform& b = Make("B").transform();
+    b.SetPositionAndRotation({2.5f, 0, 0}, engine::Quaternion::Euler(0, 90, 0)); // across a's side
+    EXPECT_TRUE(zk::testkit::FootprintsOverlap(a, b, 1, 2.25f));
+    b.SetPosition({3.3f, 0, 0});
+    EXPECT_FALSE(zk::testkit::FootprintsOverlap(a, b, 1, 2.25f));
+    b.SetPositionAndRotation({0, 0, 4.4f}, engine::Quaternion()); // nose to tail
+    EXPECT_TRUE(zk::testkit::FootprintsOverlap(a, b, 1, 2.25f));
+    b.SetPosition({2.1f, 0, 0}); // side by side
+    EXPECT_FALSE(zk::testkit::FootprintsOverlap(a, b, 1, 2.25f));
+}
+
+} // namespace
