@@ -2,6 +2,7 @@
 
 #include "addons/joystick/VirtualAxes.h"
 #include "engine/input/Input.h"
+#include "engine/script/ScriptRunner.h"
 #include "engine/ui/Image.h"
 #include "tests/engine/ui/UiFixture.h"
 
@@ -58,6 +59,22 @@ TEST_F(JoystickTest, AScriptedDragGivesTheAxesAndLiftingOrResetZeroesThem)
     StepFrames(2);
     EXPECT_FALSE(stick.isHeld());
     EXPECT_FLOAT_EQ(stick.horizontal(), 0);
+}
+
+TEST_F(JoystickTest, AScriptedRunSteersTheStick)
+{
+    Joystick& stick = MakeStick();
+    engine::ScriptRunner runner(engine());
+    ASSERT_TRUE(runner.LoadText(R"({"steps": [
+        {"press": [540, 960]}, {"move": [560, 960]}, {"move": [615, 900]}, {"waitFrames": 2}
+    ]})",
+                                "steer.json"));
+    ASSERT_TRUE(runner.RunToEnd());
+    EXPECT_NEAR(stick.horizontal(), 0.75f, 1e-4f);
+    EXPECT_NEAR(stick.vertical(), -0.6f, 1e-4f);
+    StepFrames(2); // the run's end lifts the finger
+    EXPECT_FLOAT_EQ(stick.horizontal(), 0);
+    EXPECT_FLOAT_EQ(stick.vertical(), 0);
 }
 
 TEST_F(JoystickTest, ARegisteredAxisReplacesTheKeyboardAxis)
