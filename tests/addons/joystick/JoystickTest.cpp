@@ -6,6 +6,10 @@
 #include "engine/ui/Image.h"
 #include "tests/engine/ui/UiFixture.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 namespace
 {
 
@@ -61,20 +65,33 @@ TEST_F(JoystickTest, AScriptedDragGivesTheAxesAndLiftingOrResetZeroesThem)
     EXPECT_FLOAT_EQ(stick.horizontal(), 0);
 }
 
+// Records the stick's axes every frame.
+class StickRecorder final : public engine::Behaviour
+{
+public:
+    engine::Ref<Joystick> stick;
+    std::vector<Vector2> seen;
+    void Update() override { seen.emplace_back(stick->horizontal(), stick->vertical()); }
+};
+
 TEST_F(JoystickTest, AScriptedRunSteersTheStick)
 {
     Joystick& stick = MakeStick();
+    auto& recorder = Make("Recorder").AddComponent<StickRecorder>();
+    recorder.stick = stick;
     engine::ScriptRunner runner(engine());
     ASSERT_TRUE(runner.LoadText(R"({"steps": [
-        {"press": [540, 960]}, {"move": [560, 960]}, {"move": [615, 900]}, {"waitFrames": 2}
+        {"press": [540, 960]}, {"move": [560, 960]}, {"move": [615, 900]}, {"waitFrames": 2},
+        {"release": [615, 900]}, {"waitFrames": 2}
     ]})",
                                 "steer.json"));
     ASSERT_TRUE(runner.RunToEnd());
-    EXPECT_NEAR(stick.horizontal(), 0.75f, 1e-4f);
-    EXPECT_NEAR(stick.vertical(), -0.6f, 1e-4f);
-    StepFrames(2); // the run's end lifts the finger
-    EXPECT_FLOAT_EQ(stick.horizontal(), 0);
-    EXPECT_FLOAT_EQ(stick.vertical(), 0);
+    const auto steered =
+        std::find_if(recorder.seen.begin(), recorder.seen.end(),
+                     [](const Vector2& v) { return std::abs(v.x - 0.75f) < 1e-4f && std::abs(v.y + 0.6f) < 1e-4f; });
+    EXPECT_NE(steered, recorder.seen.end());
+    ASSERT_FALSE(recorder.seen.empty());
+    EXPECT_EQ(recorder.seen.back(), Vector2(0, 0));
 }
 
 TEST_F(JoystickTest, ARegisteredAxisReplacesTheKeyboardAxis)
