@@ -43,9 +43,12 @@ void Typewriter::ShowText(std::string text)
         engine::Log::Warningf("Typewriter on {}: no text to type into", name());
         return;
     }
-    typing_ = StartRoutine(Type());
-    if (!typing_) // inactive object: show it whole
+    if (!isActiveAndEnabled()) // nothing types on an inactive object: the text stands whole
+    {
         Complete();
+        return;
+    }
+    typing_ = StartRoutine(Type());
 }
 
 void Typewriter::Complete()
