@@ -54,4 +54,15 @@ Object* Catalogue::LoadAny(std::string_view path)
     return LoadTemplate(path);
 }
 
+std::string Catalogue::PathOf(const Object& object)
+{
+    const CatalogueCache* cache = Engine::Current().FindService<CatalogueCache>();
+    if (!cache) return {};
+    for (const auto& [path, asset] : cache->assets)
+        if (asset.Get() == &object) return path;
+    for (const auto& [path, root] : cache->templates)
+        if (root.Get() == &object) return path;
+    return {};
+}
+
 } // namespace engine

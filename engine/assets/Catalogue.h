@@ -12,6 +12,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
 
+#include <string>
 #include <string_view>
 #include <type_traits>
 
@@ -47,6 +48,8 @@ public:
     static SceneObject* LoadTemplate(std::string_view path);
     // The asset at `path`, else the template; none when neither exists.
     static Object* LoadAny(std::string_view path);
+    // The path a loaded asset or template root is cached under; "" for any other object.
+    static std::string PathOf(const Object& object);
 };
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/assets/Catalogue.h"
 #include "engine/assets/DataLoader.h"
+#include "engine/assets/ProjectSettings.h"
 #include "engine/assets/SceneManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -77,6 +78,7 @@ std::vector<std::string> CheckDataFiles()
     ErrorCollector errors;
     const fs::path data = DataLoader::dataDirectory();
     Engine& engine = Engine::Current();
+    ProjectSettings::Load();
 
     for (const auto& name : EntriesUnder(data / "scenes", false))
         DataLoader::LoadScene(name, engine.prototypeScene());
@@ -86,6 +88,15 @@ std::vector<std::string> CheckDataFiles()
         Catalogue::LoadAsset(path);
     SceneManager::sceneNames();
     return errors.Lines();
+}
+
+DataCheckResult CheckDataFilesAndLeftOut()
+{
+    DataLoader::TakeLeftOut();
+    DataCheckResult result;
+    result.errors = CheckDataFiles();
+    result.leftOut = DataLoader::TakeLeftOut();
+    return result;
 }
 
 } // namespace engine

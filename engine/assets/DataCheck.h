@@ -9,7 +9,16 @@
 namespace engine
 {
 
-// The error lines logged on this thread while loading every data file; empty when all of them load cleanly.
+// The error lines logged on this thread while loading every data file (project.json first); empty when all of
+// them load cleanly.
 std::vector<std::string> CheckDataFiles();
+
+struct DataCheckResult
+{
+    std::vector<std::string> errors;
+    // Debug-only entries this build left out ("FILE: OBJECT/PATH: debug-only"); none in a debug build.
+    std::vector<std::string> leftOut;
+};
+DataCheckResult CheckDataFilesAndLeftOut();
 
 } // namespace engine

@@ -1,15 +1,19 @@
 #include "engine/assets/DataLoader.h"
 
 #include "engine/assets/Catalogue.h"
+#include "engine/assets/Instantiate.h"
+#include "engine/assets/ProjectSettings.h"
 #include "engine/assets/ScriptableAsset.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/LayerMask.h"
 
 #include <fstream>
 #include <initializer_list>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -21,7 +25,8 @@ namespace
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-constexpr int kLayerCount = 32;
+thread_local std::vector<std::string> skippedEntries; // debug-only data left out, as "FILE: PATH"
+thread_local std::set<std::string, std::less<>> leftOutTemplates;
 
 std::mutex& DirectoryMutex()
 {
@@ -50,6 +55,8 @@ class FileReader final : public ReadContext
 {
 public:
     explicit FileReader(std::string file) : file_(std::move(file)) {}
+
+    const std::string& file() const { return file_; }
 
     // Moves to an object (empty path: the file itself) and clears the field.
     void At(std::string objectPath)
@@ -88,6 +95,10 @@ public:
     Object* ResolveReference(const json& reference) override
     {
         if (!reference.is_object()) return nullptr;
+        if (const auto token = reference.find(kPatchKey); token != reference.end() && reference.size() == 1)
+            return token->is_number_unsigned() && token->get<size_t>() < patchObjects.size()
+                       ? patchObjects[token->get<size_t>()]
+                       : nullptr;
         const json* target = nullptr;
         const json* component = nullptr;
         std::string kind;
@@ -159,9 +170,68 @@ public:
         }
     }
 
+    // Reads `value` into the part of a field named by a dotted path ("records.0.hp"): the field is written out,
+    // patched at the path and read back.
+    void ReadFieldPath(const TypeInfo& type, Object& target, std::string_view path, const json& value)
+    {
+        const size_t dot = path.find('.');
+        const FieldInfo* field = type.FindField(path.substr(0, dot));
+        if (!field)
+        {
+            Error("unknown field");
+            return;
+        }
+        if (dot == std::string_view::npos)
+        {
+            ReadField(*field, target, value);
+            return;
+        }
+        void* self = field->self ? field->self(&target) : nullptr;
+        if (!self) return ReadField(*field, target, value);
+        PatchWriter writer(*this);
+        json whole;
+        {
+            WriteScope scope(writer);
+            whole = field->write(self);
+        }
+        std::string pointer;
+        for (size_t start = dot + 1; start <= path.size();)
+        {
+            const size_t end = std::min(path.find('.', start), path.size());
+            pointer += "/" + std::string(path.substr(start, end - start));
+            start = end + 1;
+        }
+        const json::json_pointer at(pointer);
+        if (!whole.contains(at))
+        {
+            Error("no such part of the field");
+            return;
+        }
+        whole[at] = value;
+        ReadField(*field, target, whole);
+        patchObjects.clear();
+    }
+
     std::vector<SceneObject*> roots; // the file's root objects, for {"ref": path}
 
 private:
+    static constexpr const char* kPatchKey = "$patch";
+
+    // Writes references as tokens of patchObjects while a field is patched.
+    class PatchWriter final : public WriteContext
+    {
+    public:
+        explicit PatchWriter(FileReader& reader) : reader_(reader) {}
+        json WriteReference(const Object& target) override
+        {
+            reader_.patchObjects.push_back(const_cast<Object*>(&target));
+            return {{kPatchKey, reader_.patchObjects.size() - 1}};
+        }
+
+    private:
+        FileReader& reader_;
+    };
+
     SceneObject* FindPath(std::string_view path) const
     {
         const size_t slash = path.find('/');
@@ -180,6 +250,7 @@ private:
     std::string objectPath_;
     std::string field_;
     std::vector<std::string> nested_;
+    std::vector<Object*> patchObjects;
 };
 
 // The "objects" list of a scene or template file; none (reported) when the file is not shaped like one.
@@ -207,7 +278,9 @@ class TreeBuilder
 public:
     TreeBuilder(FileReader& reader, Scene& scene) : reader_(reader), scene_(scene) {}
 
-    // Creates the object of `node` under `parent`, its components and, depth first, its children.
+    // Creates the object of `node` under `parent`, its components and, depth first, its children; a template
+    // instance ({"instance": PATH}) is copied from its template. None when the entry is malformed or left out of
+    // this build (debug-only).
     SceneObject* Create(const json& node, Transform* parent, const std::string& parentPath)
     {
         reader_.At(parentPath);
@@ -216,36 +289,54 @@ public:
             reader_.Error(std::string("expected an object entry, got ") + node.type_name());
             return nullptr;
         }
-        std::string name = "GameObject";
+        const auto instance = node.find("instance");
+        std::string name;
         if (auto it = node.find("name"); it != node.end())
         {
             reader_.SetField("name");
             FieldCodec<std::string>::Read(name, *it, reader_);
         }
+        SceneObject* prototype = nullptr;
+        if (instance != node.end())
+        {
+            std::string templatePath;
+            reader_.At(parentPath.empty() ? name : parentPath + "/" + name);
+            reader_.SetField("instance");
+            if (!FieldCodec<std::string>::Read(templatePath, *instance, reader_)) return nullptr;
+            prototype = Catalogue::LoadTemplate(templatePath);
+            if (!prototype)
+            {
+                if (!DataLoader::IsLeftOutTemplate(templatePath))
+                    reader_.Error("no template \"" + templatePath + "\"");
+                else
+                    Skip(parentPath.empty() ? name : parentPath + "/" + name, "instance of " + templatePath);
+                return nullptr;
+            }
+            if (name.empty()) name = prototype->name();
+        }
+        if (name.empty()) name = "GameObject";
         const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
         reader_.At(path);
-        reader_.CheckKeys(node, {"name", "tag", "layer", "active", "transform", "components", "children"});
-
-        SceneObject& object = Engine::Current().CreateObject(name, &scene_);
-        if (parent) object.transform().SetParent(parent, false);
-        if (auto it = node.find("tag"); it != node.end())
+        if (prototype)
+            reader_.CheckKeys(node, {"instance", "name", "tag", "layer", "active", "transform", "overrides"});
+        else
         {
-            std::string tag = object.tag();
-            reader_.SetField("tag");
-            if (FieldCodec<std::string>::Read(tag, *it, reader_)) object.SetTag(std::move(tag));
-        }
-        if (auto it = node.find("layer"); it != node.end())
-        {
-            int layer = 0;
-            reader_.SetField("layer");
-            if (FieldCodec<int>::Read(layer, *it, reader_))
+            reader_.CheckKeys(node, {"name", "tag", "layer", "active", "transform", "components", "children"});
+            if (NamesLeftOutClass(node))
             {
-                if (layer >= 0 && layer < kLayerCount)
-                    object.SetLayer(layer);
-                else
-                    reader_.Error("layer out of range (0..31)");
+                Skip(path, "debug-only");
+                return nullptr;
             }
         }
+
+        SceneObject& object =
+            prototype ? Instantiate(*prototype, parent) : Engine::Current().CreateObject(name, &scene_);
+        if (prototype)
+            object.SetName(name);
+        else if (parent)
+            object.transform().SetParent(parent, false);
+        if (auto it = node.find("tag"); it != node.end()) ReadTag(object, *it);
+        if (auto it = node.find("layer"); it != node.end()) ReadLayer(object, *it);
         if (auto it = node.find("active"); it != node.end())
         {
             bool active = true;
@@ -253,6 +344,12 @@ public:
             if (FieldCodec<bool>::Read(active, *it, reader_)) object.SetActive(active);
         }
         if (auto it = node.find("transform"); it != node.end()) ReadTransform(object, *it);
+        if (prototype)
+        {
+            if (auto it = node.find("overrides"); it != node.end())
+                overrides_.push_back({Ref<SceneObject>(object), &*it, path});
+            return &object;
+        }
         if (auto it = node.find("components"); it != node.end())
         {
             reader_.SetField("components");
@@ -286,6 +383,9 @@ public:
             reader_.ReadFields(*p.type, *c, *p.fields);
         }
         pending_.clear();
+        for (const auto& o : overrides_)
+            if (SceneObject* root = o.root.Get()) ApplyOverrides(*root, *o.overrides, o.path);
+        overrides_.clear();
     }
 
 private:
@@ -296,6 +396,132 @@ private:
         const json* fields;
         std::string path;
     };
+
+    struct PendingOverrides
+    {
+        Ref<SceneObject> root;
+        const json* overrides;
+        std::string path;
+    };
+
+    // Records debug-only data left out of this build (no error line).
+    void Skip(const std::string& path, const std::string& what)
+    {
+        skippedEntries.push_back(reader_.file() + ": " + (path.empty() ? "" : path + ": ") + what);
+    }
+
+    // An object entry whose own components name a class this build leaves out.
+    static bool NamesLeftOutClass(const json& node)
+    {
+        const auto components = node.find("components");
+        if (components == node.end() || !components->is_array()) return false;
+        for (const auto& entry : *components)
+            if (const auto type = entry.is_object() ? entry.find("type") : entry.end();
+                type != entry.end() && type->is_string() && Registry::IsLeftOut(type->get_ref<const std::string&>()))
+                return true;
+        return false;
+    }
+
+    void ReadTag(SceneObject& object, const json& value)
+    {
+        std::string tag = object.tag();
+        reader_.SetField("tag");
+        if (!FieldCodec<std::string>::Read(tag, value, reader_)) return;
+        if (!ProjectSettings::Load().IsTag(tag))
+            reader_.Error("no tag \"" + tag + "\" in " + ProjectSettings::kFile);
+        else
+            object.SetTag(std::move(tag));
+    }
+
+    // A layer index 0..31 or a layer name.
+    void ReadLayer(SceneObject& object, const json& value)
+    {
+        reader_.SetField("layer");
+        if (value.is_string())
+        {
+            const int layer = LayerMask::NameToLayer(value.get_ref<const std::string&>());
+            if (layer < 0)
+                reader_.Error("no layer is named \"" + value.get<std::string>() + "\"");
+            else
+                object.SetLayer(layer);
+            return;
+        }
+        int layer = 0;
+        if (!FieldCodec<int>::Read(layer, value, reader_)) return;
+        if (layer >= 0 && layer < LayerMask::kLayerCount)
+            object.SetLayer(layer);
+        else
+            reader_.Error("layer out of range (0..31)");
+    }
+
+    // overrides = [{"object": "Child/Path" (default: the instance's root), "component": "Class",
+    //               "fields": {"name" or "name.part.0": VALUE}}]
+    void ApplyOverrides(SceneObject& root, const json& overrides, const std::string& path)
+    {
+        reader_.At(path);
+        reader_.SetField("overrides");
+        if (!overrides.is_array())
+        {
+            reader_.Error(std::string("expected a list, got ") + overrides.type_name());
+            return;
+        }
+        for (size_t i = 0; i < overrides.size(); ++i)
+        {
+            const json& entry = overrides[i];
+            reader_.At(path);
+            reader_.SetField("overrides[" + std::to_string(i) + "]");
+            if (!entry.is_object())
+            {
+                reader_.Error(std::string("expected an override (object), got ") + entry.type_name());
+                continue;
+            }
+            reader_.CheckKeys(entry, {"object", "component", "fields"});
+            SceneObject* target = &root;
+            std::string objectPath;
+            if (const auto it = entry.find("object"); it != entry.end())
+            {
+                if (!FieldCodec<std::string>::Read(objectPath, *it, reader_)) continue;
+                Transform* found = objectPath.empty() ? &root.transform() : root.transform().Find(objectPath);
+                if (!found)
+                {
+                    reader_.Error("no object \"" + objectPath + "\" in the instance");
+                    continue;
+                }
+                target = &found->gameObject();
+            }
+            const auto typeIt = entry.find("component");
+            const TypeInfo* type = typeIt != entry.end() && typeIt->is_string()
+                                       ? Registry::Find(typeIt->get_ref<const std::string&>())
+                                       : nullptr;
+            Component* component = nullptr;
+            if (type)
+                for (const auto& c : target->components())
+                    if (const TypeInfo* t = c->typeInfo(); t && t->IsA(*type))
+                    {
+                        component = c.get();
+                        break;
+                    }
+            if (!component)
+            {
+                reader_.Error(typeIt == entry.end() ? "an override needs a \"component\""
+                                                    : "no component " + typeIt->dump() + " on " + target->name());
+                continue;
+            }
+            const auto fields = entry.find("fields");
+            if (fields == entry.end() || !fields->is_object())
+            {
+                reader_.Error("an override needs a \"fields\" object");
+                continue;
+            }
+            const std::string targetPath = target == &root ? path : path + "/" + objectPath;
+            for (auto it = fields->begin(); it != fields->end(); ++it)
+            {
+                reader_.At(targetPath);
+                reader_.SetField(type->name() + "." + it.key());
+                reader_.ReadFieldPath(*type, *component, it.key(), it.value());
+            }
+        }
+    }
 
     void ReadTransform(SceneObject& object, const json& data)
     {
@@ -392,9 +618,18 @@ private:
         }
     }
 
+    SceneObject& Instantiate(const SceneObject& prototype, Transform* parent)
+    {
+        detail::Placement placement;
+        placement.parent = parent;
+        placement.scene = &scene_;
+        return static_cast<SceneObject&>(*detail::InstantiateTree(prototype, placement, prototype));
+    }
+
     FileReader& reader_;
     Scene& scene_;
     std::vector<PendingFields> pending_;
+    std::vector<PendingOverrides> overrides_;
 };
 
 } // namespace
@@ -473,6 +708,7 @@ bool DataLoader::LoadScene(std::string_view name, Scene& scene)
 
 bool DataLoader::BuildScene(const json& data, const std::string& fileLabel, Scene& scene)
 {
+    ProjectSettings::Load();
     FileReader reader(fileLabel);
     const json* objects = ObjectList(data, reader);
     if (!objects) return false;
@@ -499,6 +735,7 @@ SceneObject* DataLoader::LoadTemplate(std::string_view path, const std::function
     const std::string relative = "templates/" + std::string(path) + ".json";
     const auto data = ReadJson(relative, true);
     if (!data) return nullptr;
+    ProjectSettings::Load();
     FileReader reader(PathOf(relative).string());
     const json* objects = ObjectList(*data, reader);
     if (!objects) return nullptr;
@@ -513,8 +750,14 @@ SceneObject* DataLoader::LoadTemplate(std::string_view path, const std::function
     try
     {
         TreeBuilder builder(reader, Engine::Current().prototypeScene());
+        const size_t skipped = skippedEntries.size();
         SceneObject* root = builder.Create(objects->front(), nullptr, "");
-        if (!root) return nullptr;
+        if (!root)
+        {
+            if (skippedEntries.size() > skipped) leftOutTemplates.emplace(path);
+            return nullptr;
+        }
+        leftOutTemplates.erase(std::string(path));
         reader.roots.push_back(root);
         if (onRootCreated) onRootCreated(*root);
         builder.ReadFields();
@@ -526,6 +769,18 @@ SceneObject* DataLoader::LoadTemplate(std::string_view path, const std::function
         reader.Error(e.what());
         return reader.roots.empty() ? nullptr : reader.roots.front();
     }
+}
+
+bool DataLoader::IsLeftOutTemplate(std::string_view path)
+{
+    return leftOutTemplates.contains(path);
+}
+
+std::vector<std::string> DataLoader::TakeLeftOut()
+{
+    std::vector<std::string> out;
+    out.swap(skippedEntries);
+    return out;
 }
 
 ScriptableAsset* DataLoader::LoadAsset(std::string_view name, const std::function<void(ScriptableAsset&)>& onCreated)

@@ -99,7 +99,7 @@ Object* InstantiateTree(const SceneObject& original, const Placement& placement,
 {
     Engine& engine = Engine::Current();
     Scene* parentScene = placement.parent ? placement.parent->gameObject().scene() : nullptr;
-    Scene& scene = parentScene ? *parentScene : engine.activeScene();
+    Scene& scene = parentScene ? *parentScene : placement.scene ? *placement.scene : engine.activeScene();
 
     engine.BeginBuild();
     TreeRemapper map;

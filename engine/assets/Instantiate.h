@@ -36,6 +36,7 @@ struct Placement
     bool posed = false;
     Vector3 position;
     Quaternion rotation;
+    Scene* scene = nullptr; // a root copy's scene; none: the parent's, else the active scene
 };
 // Copies the tree of `original` and returns the copy of `wanted` (an object or component of that tree), or
 // none when `wanted` could not be copied.

@@ -34,6 +34,9 @@ template <> struct FieldAccess<AudioClip>
     static constexpr auto length = &AudioClip::length_;
 };
 
-ZK_REFLECT(AudioClip).field("name", FieldAccess<AudioClip>::name).field("length", FieldAccess<AudioClip>::length);
+ZK_REFLECT(AudioClip)
+    .field("name", FieldAccess<AudioClip>::name)
+    .field("length", FieldAccess<AudioClip>::length)
+    .loadedByName(&AudioClip::Load, [](const AudioClip& clip) { return clip.name(); });
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/audio/AudioSystem.h"
 
+#include "engine/assets/ClipFile.h"
 #include "engine/assets/DataLoader.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -29,29 +30,9 @@ AudioSystem& AudioSystem::Get()
 AudioClip* AudioSystem::Clip(std::string_view name)
 {
     if (const auto it = clips_.find(name); it != clips_.end() && it->second) return it->second.Get();
-    const std::string relative = "clips/" + std::string(name) + ".json";
-    if (!DataLoader::Exists(relative))
-    {
-        Log::Errorf("Audio clip '{}': no file {}", name, relative);
-        return nullptr;
-    }
-    const auto data = DataLoader::ReadJson(relative); // logs a malformed file itself
-    if (!data) return nullptr;
-    const auto length = data->is_object() ? data->find("length") : data->end();
-    if (!data->is_object() || length == data->end() || !length->is_number() || length->get<float>() < 0)
-    {
-        Log::Errorf("{}: a clip is {{\"name\": TEXT, \"length\": SECONDS >= 0}}", relative);
-        return nullptr;
-    }
-    std::string clipName(name);
-    if (const auto n = data->find("name"); n != data->end())
-    {
-        if (n->is_string())
-            clipName = n->get<std::string>();
-        else
-            Log::Errorf("{}: name: expected a text; the file name is used", relative);
-    }
-    AudioClip& clip = AudioClip::Create(std::move(clipName), length->get<float>());
+    const auto file = ClipFile::Read(name, "Audio clip");
+    if (!file) return nullptr;
+    AudioClip& clip = AudioClip::Create(file->name, static_cast<float>(file->length));
     clips_[std::string(name)] = Ref<AudioClip>(clip);
     return &clip;
 }

@@ -9,11 +9,13 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/EnumNames.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
 #include <array>
 #include <limits>
+#include <typeindex>
 
 namespace engine
 {
@@ -27,9 +29,42 @@ public:
     virtual void Error(std::string_view message) = 0;
     // Resolves a reference value (a path within the file or a catalogue asset); none when it does not resolve.
     virtual Object* ResolveReference(const nlohmann::json& reference) = 0;
+    // Resolves a reference given by name (a clip: "click" is data/clips/click.json) through the registry's
+    // loader of `type`; none when the type has no loader or the name does not load.
+    virtual Object* ResolveName(std::type_index type, std::string_view name);
     // Nested record fields: the reader may track the path for its messages.
     virtual void EnterField(std::string_view /*name*/) {}
     virtual void ExitField() {}
+};
+
+// What a data writer offers while it writes: references as data. Installed for the writing thread by a
+// WriteScope; without one a reference writes as its instance id.
+class WriteContext
+{
+public:
+    virtual ~WriteContext() = default;
+    virtual nlohmann::json WriteReference(const Object& target) = 0;
+
+    static WriteContext* Current();
+
+protected:
+    friend class WriteScope;
+    static void SetCurrent(WriteContext* context);
+};
+
+class WriteScope
+{
+public:
+    explicit WriteScope(WriteContext& context) : previous_(WriteContext::Current())
+    {
+        WriteContext::SetCurrent(&context);
+    }
+    ~WriteScope() { WriteContext::SetCurrent(previous_); }
+    WriteScope(const WriteScope&) = delete;
+    WriteScope& operator=(const WriteScope&) = delete;
+
+private:
+    WriteContext* previous_;
 };
 
 // Maps objects of a copied tree to their copies (Instantiate).
@@ -112,20 +147,41 @@ template <> struct FieldCodec<std::string>
     static void Remap(std::string&, const RefRemapper&) {}
 };
 
-// Enums are stored as integers.
+// Enums are integers, or names where the enum's names are registered (EnumNames.h); a registered enum writes
+// its value's name.
 template <class V> struct FieldCodec<V, std::enable_if_t<std::is_enum_v<V>>>
 {
     static bool Read(V& v, const nlohmann::json& j, ReadContext& ctx)
     {
+        const EnumNames* names = EnumNames::Find(typeid(V));
+        if (j.is_string() && names)
+        {
+            const auto value = names->ValueOf(j.get_ref<const std::string&>());
+            if (!value)
+            {
+                ctx.Error("no " + names->typeName() + " is named \"" + j.get<std::string>() + "\" (" +
+                          names->NameList() + ")");
+                return false;
+            }
+            v = static_cast<V>(*value);
+            return true;
+        }
         if (!j.is_number_integer())
         {
-            ctx.Error(std::string("expected an enum value (integer), got ") + detail::JsonTypeName(j));
+            ctx.Error(std::string(names ? "expected an enum name or integer, got "
+                                        : "expected an enum value (integer), got ") +
+                      detail::JsonTypeName(j));
             return false;
         }
         v = static_cast<V>(j.get<int64_t>());
         return true;
     }
-    static nlohmann::json Write(const V& v) { return static_cast<int64_t>(v); }
+    static nlohmann::json Write(const V& v)
+    {
+        if (const EnumNames* names = EnumNames::Find(typeid(V)))
+            if (const std::string* name = names->NameOf(static_cast<int64_t>(v))) return *name;
+        return static_cast<int64_t>(v);
+    }
     static void Remap(V&, const RefRemapper&) {}
 };
 
@@ -352,7 +408,8 @@ template <> struct FieldCodec<AnimationCurve>
     static void Remap(AnimationCurve&, const RefRemapper&) {}
 };
 
-// References: a path within the file or a catalogue asset, resolved by the reader; null reads as none.
+// References: a path within the file or a catalogue asset, resolved by the reader; a text names an object of a
+// type loaded by name (clips); null reads as none.
 template <class T> struct FieldCodec<Ref<T>>
 {
     static bool Read(Ref<T>& r, const nlohmann::json& j, ReadContext& ctx)
@@ -362,10 +419,11 @@ template <class T> struct FieldCodec<Ref<T>>
             r.Reset();
             return true;
         }
-        Object* target = ctx.ResolveReference(j);
+        Object* target =
+            j.is_string() ? ctx.ResolveName(typeid(T), j.get_ref<const std::string&>()) : ctx.ResolveReference(j);
         if (!target)
         {
-            ctx.Error("dangling reference " + j.dump());
+            ctx.Error((j.is_string() ? "nothing of this type is named " : "dangling reference ") + j.dump());
             return false;
         }
         T* typed = dynamic_cast<T*>(target);
@@ -377,7 +435,12 @@ template <class T> struct FieldCodec<Ref<T>>
         r.Reset(typed);
         return true;
     }
-    static nlohmann::json Write(const Ref<T>& r) { return r ? nlohmann::json(r->instanceId()) : nlohmann::json(); }
+    static nlohmann::json Write(const Ref<T>& r)
+    {
+        if (!r) return nullptr;
+        if (WriteContext* w = WriteContext::Current()) return w->WriteReference(*r.Get());
+        return r->instanceId();
+    }
     static void Remap(Ref<T>& r, const RefRemapper& map)
     {
         if (T* t = r.Get())

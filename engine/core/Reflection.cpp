@@ -1,6 +1,7 @@
 #include "engine/core/Reflection.h"
 
 #include <map>
+#include <set>
 #include <unordered_map>
 
 namespace engine
@@ -13,6 +14,7 @@ struct RegistryState
     std::unordered_map<std::type_index, std::unique_ptr<TypeInfo>> byType;
     std::map<std::string, TypeInfo*, std::less<>> byName;
     std::vector<TypeInfo*> order;
+    std::set<std::string, std::less<>> debugOnly;
 };
 
 RegistryState& State()
@@ -21,7 +23,36 @@ RegistryState& State()
     return state;
 }
 
+thread_local WriteContext* currentWriter = nullptr;
+
 } // namespace
+
+Object* ReadContext::ResolveName(std::type_index type, std::string_view name)
+{
+    const TypeInfo* info = Registry::Find(type);
+    return info && info->loadByName ? info->loadByName(name) : nullptr;
+}
+
+WriteContext* WriteContext::Current()
+{
+    return currentWriter;
+}
+
+void WriteContext::SetCurrent(WriteContext* context)
+{
+    currentWriter = context;
+}
+
+void Registry::DeclareDebugOnly(std::string name)
+{
+    State().debugOnly.insert(std::move(name));
+}
+
+bool Registry::IsLeftOut(std::string_view name)
+{
+    const auto& s = State();
+    return s.debugOnly.find(name) != s.debugOnly.end() && s.byName.find(name) == s.byName.end();
+}
 
 TypeInfo& Registry::Add(std::type_index type, std::string name)
 {

@@ -85,6 +85,10 @@ public:
     std::function<std::shared_ptr<void>()> createRecord;    // records
     // Casts an Object* of this type to void* at the class's own address (for field access).
     std::function<void*(Object*)> fromObject;
+    // Types that data names by text (clips): the object of a name (none when it does not load) and the name of
+    // an object. Both empty for every other type.
+    std::function<Object*(std::string_view)> loadByName;
+    std::function<std::string(const Object&)> nameOf;
 
 private:
     template <class T, class B> friend class TypeBuilder;
@@ -110,6 +114,12 @@ public:
     // Calls a registered method by name on an object; false when it has no such method.
     static bool CallMethod(Object& target, std::string_view method, const std::any* arg = nullptr);
     static std::vector<const TypeInfo*> All();
+
+    // Classes that only debug builds compile (a debug overlay): a build without the class skips the data that
+    // names it (DataLoader.h) instead of reporting an unknown type.
+    static void DeclareDebugOnly(std::string name);
+    // Declared debug-only and not registered in this build.
+    static bool IsLeftOut(std::string_view name);
 
     static TypeInfo& Add(std::type_index type, std::string name); // used by TypeBuilder
 };
@@ -154,6 +164,17 @@ public:
     TypeBuilder& executionOrder(int order)
     {
         info_.executionOrder_ = order;
+        return *this;
+    }
+    // Data names objects of this type by text: `load` makes or finds the object of a name, `nameOf` gives it back.
+    TypeBuilder& loadedByName(T* (*load)(std::string_view), std::string (*nameOf)(const T&))
+    {
+        info_.loadByName = [load](std::string_view name) -> Object* { return load(name); };
+        info_.nameOf = [nameOf](const Object& o)
+        {
+            const T* t = dynamic_cast<const T*>(&o);
+            return t ? nameOf(*t) : std::string();
+        };
         return *this;
     }
 
@@ -304,6 +325,11 @@ template <class V, class Enable> struct FieldCodec
 };
 
 } // namespace engine
+
+// Declares a debug-only class name; compiled in every build, beside the class's (debug-only) registration.
+#define ZK_DEBUG_ONLY_CLASS(NAME)                                                                                      \
+    [[maybe_unused]] static const bool ZK_REFLECT_CONCAT(zk_debug_only_, __COUNTER__) =                                \
+        (::engine::Registry::DeclareDebugOnly(NAME), true)
 
 #define ZK_REFLECT_CONCAT2(a, b) a##b
 #define ZK_REFLECT_CONCAT(a, b) ZK_REFLECT_CONCAT2(a, b)

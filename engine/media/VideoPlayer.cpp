@@ -1,5 +1,7 @@
 #include "engine/media/VideoPlayer.h"
 
+#include "engine/assets/ClipFile.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/SceneObject.h"
@@ -7,9 +9,34 @@
 #include "engine/media/Texture2D.h"
 
 #include <cmath>
+#include <map>
+#include <memory>
 
 namespace engine
 {
+namespace
+{
+
+// Video clips read from data, by file name, for the engine's lifetime.
+struct VideoClips final : EngineService
+{
+    explicit VideoClips(Engine&) {}
+    std::map<std::string, Ref<VideoClip>, std::less<>> byName;
+};
+
+} // namespace
+
+VideoClip* VideoClip::Load(std::string_view name)
+{
+    Engine& engine = Engine::Current();
+    auto& clips = engine.Service<VideoClips>().byName;
+    if (const auto it = clips.find(name); it != clips.end() && it->second) return it->second.Get();
+    const auto file = ClipFile::Read(name, "Video clip");
+    if (!file) return nullptr;
+    auto& clip = static_cast<VideoClip&>(engine.Adopt(std::make_unique<VideoClip>(file->name, file->length)));
+    clips[std::string(name)] = Ref<VideoClip>(clip);
+    return &clip;
+}
 
 void VideoPlayer::SetClip(VideoClip* clip)
 {
@@ -101,7 +128,10 @@ template <> struct FieldAccess<VideoPlayer>
     static constexpr auto playbackSpeed = &VideoPlayer::playbackSpeed_;
 };
 
-ZK_REFLECT(VideoClip).field("name", FieldAccess<VideoClip>::name).field("length", FieldAccess<VideoClip>::length);
+ZK_REFLECT(VideoClip)
+    .field("name", FieldAccess<VideoClip>::name)
+    .field("length", FieldAccess<VideoClip>::length)
+    .loadedByName(&VideoClip::Load, [](const VideoClip& clip) { return clip.name(); });
 ZK_REFLECT(VideoPlayer, Behaviour)
     .field("clip", FieldAccess<VideoPlayer>::clip)
     .field("targetTexture", FieldAccess<VideoPlayer>::targetTexture)

@@ -8,6 +8,7 @@
 #include "engine/core/Object.h"
 
 #include <string>
+#include <string_view>
 
 namespace engine
 {
@@ -23,6 +24,10 @@ public:
     VideoClip(std::string name, double lengthSeconds) : name_(std::move(name)), length_(lengthSeconds) {}
     const std::string& name() const { return name_; }
     double length() const { return length_; }
+
+    // The clip of data/clips/NAME.json, read once per engine and engine-owned; none (with an error) when missing
+    // or malformed.
+    static VideoClip* Load(std::string_view name);
 
 private:
     friend struct FieldAccess<VideoClip>;

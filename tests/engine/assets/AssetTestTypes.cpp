@@ -67,6 +67,19 @@ ZK_REFLECT(AssetProbe, engine::Behaviour)
     .field("onFire", &AssetProbe::onFire)
     .method("Fire", &AssetProbe::Fire);
 
+engine::SceneObject* FindIn(const engine::Scene& scene, std::string_view path)
+{
+    const size_t slash = path.find('/');
+    for (engine::SceneObject* root : scene.GetRootGameObjects())
+        if (root->name() == path.substr(0, slash))
+        {
+            if (slash == std::string_view::npos) return root;
+            engine::Transform* t = root->transform().Find(path.substr(slash + 1));
+            return t ? &t->gameObject() : nullptr;
+        }
+    return nullptr;
+}
+
 AssetsWorld::AssetsWorld() : previousDir_(engine::DataLoader::dataDirectory())
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "zk_assets_XXXXXX").string();

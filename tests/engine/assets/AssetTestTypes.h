@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/EditorEvent.h"
 #include "engine/core/Math.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "tests/testkit/TestWorld.h"
 
@@ -71,6 +72,9 @@ public:
 class UnregisteredProbe : public engine::Behaviour
 {
 };
+
+// The object at "Root/Child" among a scene's roots; none when there is none.
+engine::SceneObject* FindIn(const engine::Scene& scene, std::string_view path);
 
 // A fresh engine with the data directory pointed at a temporary directory that the test fills.
 class AssetsWorld : public zk::testkit::TestWorld

@@ -21,19 +21,6 @@ using engine::Catalogue;
 using engine::DataLoader;
 using engine::SceneObject;
 
-SceneObject* FindIn(const engine::Scene& scene, std::string_view path)
-{
-    const size_t slash = path.find('/');
-    for (SceneObject* root : scene.GetRootGameObjects())
-        if (root->name() == path.substr(0, slash))
-        {
-            if (slash == std::string_view::npos) return root;
-            engine::Transform* t = root->transform().Find(path.substr(slash + 1));
-            return t ? &t->gameObject() : nullptr;
-        }
-    return nullptr;
-}
-
 AssetProbe* ProbeAt(const engine::Scene& scene, std::string_view path)
 {
     SceneObject* o = FindIn(scene, path);
