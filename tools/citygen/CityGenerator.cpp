@@ -456,9 +456,10 @@ json GenerateCity(const CityOptions& o)
     return {{"objects", {city}}};
 }
 
-json GenerateSceneNight(const json& city)
+json GenerateSceneNight()
 {
-    return {{"objects", city.at("objects")}};
+    json instance = {{"instance", "City"}};
+    return {{"objects", {instance}}};
 }
 
 std::string WriteDataText(const json& data)

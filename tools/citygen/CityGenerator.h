@@ -30,8 +30,8 @@ struct CityOptions
 
 // The template file's JSON ({"objects": [City]}).
 nlohmann::ordered_json GenerateCity(const CityOptions& options = {});
-// The scene file's JSON: the city as its one object.
-nlohmann::ordered_json GenerateSceneNight(const nlohmann::ordered_json& city);
+// The scene file's JSON: one instance of the "City" template.
+nlohmann::ordered_json GenerateSceneNight();
 
 // The text written to the data files: objects and long arrays one entry a line, short ones inline; ends in '\n'.
 std::string WriteDataText(const nlohmann::ordered_json& data);

@@ -29,6 +29,6 @@ int main(int argc, char** argv)
     const nlohmann::ordered_json city = tools::citygen::GenerateCity();
     const bool ok = Write(data / "templates" / "City.json", tools::citygen::WriteDataText(city)) &&
                     Write(data / "scenes" / "scene_night.json",
-                          tools::citygen::WriteDataText(tools::citygen::GenerateSceneNight(city)));
+                          tools::citygen::WriteDataText(tools::citygen::GenerateSceneNight()));
     return ok ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/LayerMask.h"
 #include "engine/physics/Rigidbody.h"
 #include "tests/addons/traffic/LaneGeometry.h"
 #include "tests/testkit/TestWorld.h"
@@ -77,7 +78,7 @@ TEST(CityKit, TheGeneratedFilesEqualTheCheckedInOnes)
 {
     const auto city = tools::citygen::GenerateCity();
     EXPECT_EQ(tools::citygen::WriteDataText(city), ReadFile(engine::DataLoader::PathOf("templates/City.json")));
-    EXPECT_EQ(tools::citygen::WriteDataText(tools::citygen::GenerateSceneNight(city)),
+    EXPECT_EQ(tools::citygen::WriteDataText(tools::citygen::GenerateSceneNight()),
               ReadFile(engine::DataLoader::PathOf("scenes/scene_night.json")));
     tools::citygen::CityOptions other;
     other.seed = 7;
@@ -112,7 +113,7 @@ TEST_F(CityTest, BuildingsStandOnLotsWithRoofHookPointsAndNeverOnAStreet)
     for (const engine::BoxCollider* b : buildings)
     {
         const engine::SceneObject& o = b->gameObject();
-        EXPECT_EQ(o.layer(), 8) << o.name();
+        EXPECT_EQ(o.layer(), engine::LayerMask::NameToLayer("Building")) << o.name();
         const float h = b->size().y;
         heights.insert(h);
         EXPECT_GE(h, 8);

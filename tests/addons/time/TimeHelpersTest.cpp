@@ -2,6 +2,7 @@
 #include "addons/time/SlowMotion.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "tests/testkit/TestWorld.h"
 
@@ -56,7 +57,13 @@ TEST_F(SlowMotionTest, ScaleZeroStopsPhysicsStepsAndNegativeClamps)
 class TypewriterTest : public zk::testkit::TestWorld
 {
 protected:
-    engine::Text& text = Make("Intro").AddComponent<engine::Text>();
+    engine::Text& text = MakeText();
+    engine::Text& MakeText()
+    {
+        engine::SceneObject& o = Make("Intro");
+        o.AddComponent<engine::RectTransform>();
+        return o.AddComponent<engine::Text>();
+    }
     Typewriter& typewriter = text.gameObject().AddComponent<Typewriter>();
 };
 
