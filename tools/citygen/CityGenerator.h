@@ -22,8 +22,8 @@ struct CityOptions
     float blockSize = 40;
     float streetWidth = 15;
     float cellSize = 5;
-    float laneOffset = 3.5f; // lane centre from the street's centre line
-    int buildingLayer = 8;   // "Building"
+    float laneOffset = 3.5f;                // lane centre from the street's centre line
+    std::string buildingLayer = "Building"; // a layer named in project.json
     float minHeight = 8;
     float maxHeight = 60;
 };
