@@ -174,6 +174,27 @@ TEST_F(CityTest, EveryNavMeshPointIsReachableFromEveryOther)
     EXPECT_FALSE(engine::NavMesh::SamplePosition({35, 0, 35}, hit, 1));
 }
 
+TEST_F(CityTest, SpawnPointsAndCarDoorsAreOnTheNavMesh)
+{
+    engine::NavMeshHit hit;
+    for (const char* group : {"CitizenSpawns", "EnemySpawns", "WalkAreas"})
+        for (int i = 0; i < Group(group).childCount(); ++i)
+        {
+            const Vector3 p = Group(group).GetChild(i).position();
+            EXPECT_TRUE(engine::NavMesh::SamplePosition(p, hit, 0.1f)) << group << " " << i;
+        }
+    // A car standing anywhere on a lane has both door handles (a metre and a bit beside it) within 1 m of the mesh.
+    for (const Waypoint* w : Waypoints("Traffic/Lanes"))
+        for (const Waypoint* n : w->successors())
+        {
+            const Vector3 a = w->transform().position(), b = n->transform().position();
+            const Vector3 side = Vector3::Cross(Vector3::up(), Vector3(b - a).normalized()) * 1.3f;
+            for (const float t : {0.0f, 0.5f, 1.0f})
+                for (const Vector3 handle : {a + (b - a) * t + side, a + (b - a) * t - side})
+                    ASSERT_TRUE(engine::NavMesh::SamplePosition(handle, hit, 1)) << w->name();
+        }
+}
+
 TEST_F(CityTest, TheRouteGraphHasNoDeadEndsAndTheLanesFormOneNetwork)
 {
     const auto route = Waypoints("RouteGraph");
