@@ -27,6 +27,27 @@ engine::Vector3 Flat(engine::Vector3 v)
 
 // Ground-like surfaces (the street under the probe) never block.
 constexpr float kGroundNormalY = 0.7f;
+
+// Closest distance between two segments on the ground plane.
+float SegmentDistance(engine::Vector3 a0, engine::Vector3 a1, engine::Vector3 b0, engine::Vector3 b1)
+{
+    const auto cross = [](engine::Vector3 u, engine::Vector3 v) { return u.x * v.z - u.z * v.x; };
+    const engine::Vector3 da = Flat(a1 - a0), db = Flat(b1 - b0), ab = Flat(b0 - a0);
+    const float d = cross(da, db);
+    if (std::abs(d) > 1e-6f)
+    {
+        const float t = cross(ab, db) / d, u = cross(ab, da) / d;
+        if (t >= 0 && t <= 1 && u >= 0 && u <= 1) return 0; // they cross
+    }
+    const auto toSegment = [](engine::Vector3 p, engine::Vector3 s0, engine::Vector3 s1)
+    {
+        const engine::Vector3 s = Flat(s1 - s0), q = Flat(p - s0);
+        const float len = s.sqrMagnitude();
+        const float t = len > 0 ? std::clamp(engine::Vector3::Dot(q, s) / len, 0.0f, 1.0f) : 0.0f;
+        return engine::Vector3(q - s * t).magnitude();
+    };
+    return std::min({toSegment(a0, b0, b1), toSegment(a1, b0, b1), toSegment(b0, a0, a1), toSegment(b1, a0, a1)});
+}
 } // namespace
 
 // ---- TrafficCar -----------------------------------------------------------------------------------------------
@@ -40,6 +61,8 @@ void TrafficCar::PlaceOnLane(Waypoint& start, Waypoint& next)
 {
     from_ = start;
     to_ = next;
+    atStopLine_ = start.stopLine;
+    crossing_ = waiting_ = false;
     const engine::Vector3 heading = Flat(next.transform().position() - start.transform().position());
     transform().SetPositionAndRotation(start.transform().position(), engine::Quaternion::LookRotation(heading));
     if (auto* rb = GetComponent<engine::Rigidbody>()) rb->SetPosition(start.transform().position());
@@ -66,9 +89,27 @@ bool TrafficCar::ObstacleAhead(const engine::Vector3& forward) const
     return false;
 }
 
+void TrafficCar::Arrive(Waypoint& reached)
+{
+    const engine::Vector3 at = reached.transform().position();
+    transform().SetPosition(at);
+    crossing_ = false;
+    from_ = reached;
+    to_ = reached.GetRandomPoint();
+    atStopLine_ = reached.stopLine;
+    if (to_) transform().SetRotation(engine::Quaternion::LookRotation(Flat(to_->transform().position() - at)));
+}
+
 void TrafficCar::FixedUpdate()
 {
     if (!to_) return;
+    if (atStopLine_ && system_ && from_)
+    {
+        waiting_ = !system_->MayCross(*this, *from_, *to_);
+        if (waiting_) return;
+        atStopLine_ = false;
+        crossing_ = true;
+    }
     const float dt = engine::Time::deltaTime();
     const engine::Vector3 position = transform().position();
     const engine::Vector3 goal = to_->transform().position();
@@ -80,11 +121,7 @@ void TrafficCar::FixedUpdate()
     const float step = speed * dt;
     if (step >= distance)
     {
-        transform().SetPosition(goal);
-        Waypoint* reached = to_.Get();
-        from_ = reached;
-        to_ = reached->GetRandomPoint();
-        if (to_) transform().SetRotation(engine::Quaternion::LookRotation(Flat(to_->transform().position() - goal)));
+        Arrive(*to_);
         return;
     }
     transform().SetPositionAndRotation(position + heading * step, engine::Quaternion::LookRotation(heading));
@@ -142,8 +179,24 @@ bool TrafficSystem::TrySpawn(const engine::Vector3& centre)
         engine::Destroy(copy);
         return false;
     }
+    car->system_ = *this;
     car->PlaceOnLane(*start, *next);
     cars_.emplace_back(*car);
+    return true;
+}
+
+bool TrafficSystem::MayCross(const TrafficCar& car, const Waypoint& from, const Waypoint& to) const
+{
+    const engine::Vector3 a0 = from.transform().position(), a1 = to.transform().position();
+    for (const TrafficCar* other : cars())
+    {
+        if (other == &car) continue;
+        if (engine::Vector3::Distance(other->transform().position(), a1) < exitClearance) return false;
+        if (other->crossing_ && other->from_ && other->to_ &&
+            SegmentDistance(a0, a1, other->from_->transform().position(), other->to_->transform().position()) <
+                crossingClearance)
+            return false;
+    }
     return true;
 }
 
@@ -168,6 +221,8 @@ ZK_REFLECT(TrafficSystem, engine::Behaviour)
     .field("carTemplates", &TrafficSystem::carTemplates)
     .field("radius", &TrafficSystem::radius)
     .field("maxCars", &TrafficSystem::maxCars)
-    .field("spawnClearance", &TrafficSystem::spawnClearance);
+    .field("spawnClearance", &TrafficSystem::spawnClearance)
+    .field("crossingClearance", &TrafficSystem::crossingClearance)
+    .field("exitClearance", &TrafficSystem::exitClearance);
 
 } // namespace addons::traffic

@@ -4,7 +4,9 @@
 // car a frame is spawned on a free lane waypoint inside the radius, and cars beyond it are removed.
 // Cars (TrafficCar on a template with a kinematic Rigidbody and a BoxCollider) drive from waypoint to waypoint
 // along the lanes at their speed and stand still while a solid collider other than the ground is ahead of them
-// within brakeDistance.
+// within brakeDistance. At a stop line a car of the system waits its turn: it crosses only while no other car is
+// crossing on a path that comes within crossingClearance of its own, and while the spot it drives to is free, so
+// cars take turns at junctions and never block one.
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -34,7 +36,11 @@ public:
     // ---- State ---------------------------------------------------------------------------------------------
     Waypoint* from() const { return from_.Get(); }
     Waypoint* to() const { return to_.Get(); }
-    bool isBlocked() const { return blocked_; }
+    // Standing still: an obstacle ahead, or waiting at a stop line.
+    bool isBlocked() const { return blocked_ || waiting_; }
+    bool isWaiting() const { return waiting_; }
+    // On its way across a junction, from a stop line.
+    bool isCrossing() const { return crossing_; }
     // Puts the car at `start`, heading to `next`.
     void PlaceOnLane(Waypoint& start, Waypoint& next);
 
@@ -42,11 +48,17 @@ public:
     void FixedUpdate() override;
 
 private:
+    friend class TrafficSystem;
     bool ObstacleAhead(const engine::Vector3& forward) const;
+    void Arrive(Waypoint& reached);
 
     engine::Ref<Waypoint> from_, to_;
     engine::Ref<engine::BoxCollider> body_;
+    engine::Ref<TrafficSystem> system_; // none: no turns at stop lines
     bool blocked_ = false;
+    bool waiting_ = false;
+    bool atStopLine_ = false;
+    bool crossing_ = false;
 };
 
 class TrafficSystem final : public engine::Behaviour
@@ -58,10 +70,14 @@ public:
     std::vector<engine::Ref<engine::SceneObject>> carTemplates;
     float radius = 120;
     int maxCars = 12;
-    float spawnClearance = 12; // no car is spawned this close to another car or any body
+    float spawnClearance = 12;   // no car is spawned this close to another car or any body
+    float crossingClearance = 3; // crossing paths closer than this take turns
+    float exitClearance = 6;     // a crossing starts only when no car is this close to where it leads
 
     // ---- State ---------------------------------------------------------------------------------------------
     std::vector<TrafficCar*> cars() const;
+    // Whether `car`, waiting at a stop line, may cross from `from` to `to` now.
+    bool MayCross(const TrafficCar& car, const Waypoint& from, const Waypoint& to) const;
 
     void Awake() override;
     void Update() override;

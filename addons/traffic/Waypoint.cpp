@@ -22,6 +22,6 @@ Waypoint* Waypoint::GetRandomPoint(const Waypoint* ignore) const
     return choices[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(choices.size())))];
 }
 
-ZK_REFLECT(Waypoint, engine::Behaviour).field("points", &Waypoint::points);
+ZK_REFLECT(Waypoint, engine::Behaviour).field("points", &Waypoint::points).field("stopLine", &Waypoint::stopLine);
 
 } // namespace addons::traffic

@@ -328,7 +328,7 @@ json Traffic(const CityOptions& o, const StreetNet& net, float citySide)
             lanes.push_back({static_cast<int>(a), b});
     const auto waypointName = [](size_t lane, bool exit)
     { return "Lane_" + std::to_string(lane) + (exit ? "_Exit" : "_Entry"); };
-    const float clear = o.streetWidth / 2 + 1; // waypoints stop short of the crossing
+    const float clear = o.streetWidth / 2 + 3.5f; // a car at a waypoint stands clear of the junction
     json lanesNode = Node("Lanes", {});
     for (size_t k = 0; k < lanes.size(); ++k)
     {
@@ -346,7 +346,7 @@ json Traffic(const CityOptions& o, const StreetNet& net, float citySide)
         entry["components"] = {
             Component("Waypoint", {{"points", {Ref("City/Traffic/Lanes/" + waypointName(k, true), "Waypoint")}}})};
         json exit = Node(waypointName(k, true), b - dir * clear + right * o.laneOffset);
-        exit["components"] = {Component("Waypoint", {{"points", nextOfExit}})};
+        exit["components"] = {Component("Waypoint", {{"points", nextOfExit}, {"stopLine", true}})};
         AddChild(lanesNode, std::move(entry));
         AddChild(lanesNode, std::move(exit));
     }

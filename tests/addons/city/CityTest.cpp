@@ -268,9 +268,10 @@ TEST_F(CityTest, TrafficDrivesTheCityLanesAroundItsTarget)
     for (const Waypoint* w : Waypoints("Traffic/Lanes"))
         for (const Waypoint* n : w->successors())
             segments.push_back({w->transform().position(), n->transform().position()});
+    // Three minutes of traffic: always on a lane, never overlapping, and never jammed (junctions take turns).
     float worst = 0;
-    int overlaps = 0;
-    for (int frame = 0; frame < 60 * 30; ++frame)
+    int overlaps = 0, mostStopped = 0;
+    for (int frame = 1; frame <= 60 * 180; ++frame)
     {
         StepFrames(1);
         const auto cars = traffic->cars();
@@ -280,10 +281,16 @@ TEST_F(CityTest, TrafficDrivesTheCityLanesAroundItsTarget)
             for (size_t j = i + 1; j < cars.size(); ++j)
                 overlaps += zk::testkit::FootprintsOverlap(cars[i]->transform(), cars[j]->transform(), 1, 2.25f);
         }
+        if (frame % 600 == 0)
+        {
+            EXPECT_EQ(cars.size(), 10u);
+            mostStopped = std::max(mostStopped, static_cast<int>(std::count_if(
+                                                    cars.begin(), cars.end(), [](auto* c) { return c->isBlocked(); })));
+        }
     }
-    EXPECT_EQ(traffic->cars().size(), 10u);
     EXPECT_LT(worst, 0.01f);
     EXPECT_EQ(overlaps, 0);
+    EXPECT_LE(mostStopped, 5);
     EXPECT_TRUE(log().Errors().empty());
 }
 
