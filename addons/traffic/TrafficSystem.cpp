@@ -161,15 +161,22 @@ void TrafficSystem::Update()
 
 bool TrafficSystem::TrySpawn(const engine::Vector3& centre)
 {
-    if (carTemplates.empty() || waypoints_.empty()) return false;
+    if (waypoints_.empty()) return false;
     const auto& start = waypoints_[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(waypoints_.size())))];
     if (!start) return false;
     const engine::Vector3 spot = start->transform().position();
     if (Flat(spot - centre).sqrMagnitude() > radius * radius || !SpotIsFree(spot)) return false;
-    Waypoint* next = start->GetRandomPoint();
+    return SpawnAt(*start) != nullptr;
+}
+
+TrafficCar* TrafficSystem::SpawnAt(Waypoint& start)
+{
+    Waypoint* next = start.GetRandomPoint();
+    if (!next || carTemplates.empty()) return nullptr;
     const auto& prefab =
         carTemplates[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(carTemplates.size())))];
-    if (!next || !prefab) return false;
+    if (!prefab) return nullptr;
+    const engine::Vector3 spot = start.transform().position();
     const engine::Vector3 heading = Flat(next->transform().position() - spot);
     engine::SceneObject& copy = engine::Instantiate(*prefab, spot, engine::Quaternion::LookRotation(heading));
     auto* car = copy.GetComponent<TrafficCar>();
@@ -177,12 +184,12 @@ bool TrafficSystem::TrySpawn(const engine::Vector3& centre)
     {
         engine::Log::Errorf("Traffic: car template {} has no TrafficCar", prefab->name());
         engine::Destroy(copy);
-        return false;
+        return nullptr;
     }
     car->system_ = *this;
-    car->PlaceOnLane(*start, *next);
+    car->PlaceOnLane(start, *next);
     cars_.emplace_back(*car);
-    return true;
+    return car;
 }
 
 bool TrafficSystem::MayCross(const TrafficCar& car, const Waypoint& from, const Waypoint& to) const

@@ -76,6 +76,9 @@ public:
 
     // ---- State ---------------------------------------------------------------------------------------------
     std::vector<TrafficCar*> cars() const;
+    // A new car of this system at `start`, heading to one of its successors; none without a successor or a
+    // usable car template. (The frame step spawns on its own; this places one on purpose.)
+    TrafficCar* SpawnAt(Waypoint& start);
     // Whether `car`, waiting at a stop line, may cross from `from` to `to` now.
     bool MayCross(const TrafficCar& car, const Waypoint& from, const Waypoint& to) const;
 

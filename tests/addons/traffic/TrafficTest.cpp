@@ -168,6 +168,46 @@ TEST_F(TrafficTest, CarsBeyondTheRadiusGoAndNewOnesComeNearTheMovedTarget)
 namespace
 {
 
+// Two cars reaching the stop lines of a crossing in the same frame: one crosses, the other waits, then goes.
+TEST_F(TrafficTest, CarsTakeTurnsAcrossAJunction)
+{
+    engine::SceneObject& lanes = Make("Lanes");
+    const auto lane = [&](Vector3 dir)
+    {
+        std::vector<Waypoint*> w;
+        for (const float at : {-40.0f, -7.0f, 7.0f, 40.0f})
+        {
+            engine::SceneObject& o = Make("Waypoint");
+            o.transform().SetParent(&lanes.transform(), false);
+            o.transform().SetPosition(dir * at);
+            w.push_back(&o.AddComponent<Waypoint>());
+        }
+        for (size_t i = 0; i + 1 < w.size(); ++i)
+            w[i]->points.emplace_back(w[i + 1]);
+        w[1]->stopLine = true;
+        return w;
+    };
+    const auto eastbound = lane({1, 0, 0});
+    const auto northbound = lane({0, 0, 1});
+    engine::SceneObject& hero = Make("Hero");
+    TrafficSystem& traffic = MakeTraffic(lanes, hero.transform(), 500, 0); // spawns nothing by itself
+    TrafficCar* a = traffic.SpawnAt(*eastbound[0]);
+    TrafficCar* b = traffic.SpawnAt(*northbound[0]);
+    ASSERT_TRUE(a && b);
+
+    bool sawWaiting = false;
+    for (int frame = 0; frame < 60 * 12; ++frame)
+    {
+        StepFrames(1);
+        EXPECT_FALSE(a->isCrossing() && b->isCrossing());
+        EXPECT_FALSE(zk::testkit::FootprintsOverlap(a->transform(), b->transform(), 1, kCarLength / 2));
+        sawWaiting = sawWaiting || a->isWaiting() || b->isWaiting();
+    }
+    EXPECT_TRUE(sawWaiting);
+    EXPECT_EQ(a->transform().position(), Vector3(40, 0, 0)); // both got through to their lane's end
+    EXPECT_EQ(b->transform().position(), Vector3(0, 0, 40));
+}
+
 // The footprint check the city's traffic test relies on.
 TEST_F(TrafficTest, FootprintOverlapSeesCrossingCars)
 {
