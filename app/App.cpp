@@ -48,8 +48,13 @@ int RunApp(int argc, char** argv)
     cli.add_option("--settings", options.settingsFile,
                    "Keys and account ids (default: DATA/settings.json, else DATA/settings.example.json)");
     cli.add_option("--trace", options.traceFile, "Write every service call and callback to FILE as JSON lines");
+    cli.add_flag("--quiet", options.quiet, "Print no timeline");
     CLI::App* run = cli.add_subcommand("run", "Run a script (see docs/SCRIPTS.md)");
     run->add_option("--script", options.scriptPath, "The script to run")->required();
+    run->add_option("--scene", options.scene,
+                    "Start at this scene of the build list (default: the script's, else the first)");
+    run->add_option("--prefs", options.prefsFile, "Preset preferences from a JSON object of key: value");
+    run->add_option("--fps", options.fps, "Frames a second of a --fast run")->capture_default_str();
     run->fallthrough(); // the common flags may follow the subcommand
     CLI11_PARSE(cli, argc, argv);
 

@@ -1,18 +1,22 @@
 #include "app/RunLoop.h"
 
 #include "engine/assets/DataLoader.h"
+#include "engine/assets/ProjectSettings.h"
 #include "engine/assets/SceneManager.h"
-#include "engine/script/ScriptRunner.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/prefs/SqlitePrefs.h"
+#include "engine/script/ScriptRunner.h"
 #include "sdk/sandbox/Sandbox.h"
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <limits>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace zarvok
@@ -20,14 +24,84 @@ namespace zarvok
 namespace
 {
 
-constexpr double kFastFrameSeconds = 1.0 / 60.0;
 constexpr int kDefaultFrameRate = 60;
 
-// Prints a line of the readable timeline: game-clock time, then the event.
-void Timeline(const engine::Engine& engine, const std::string& text)
+// The readable console timeline: game-clock time, then the event; lines may come from service threads.
+class Timeline
 {
-    std::printf("[%8.2f] %s\n", engine.realtimeSinceStartup(), text.c_str());
-    std::fflush(stdout);
+public:
+    explicit Timeline(bool quiet) : quiet_(quiet) {}
+    void operator()(double seconds, const std::string& text)
+    {
+        if (quiet_) return;
+        std::lock_guard lock(mutex_);
+        std::printf("[%8.2f] %s\n", seconds, text.c_str());
+        std::fflush(stdout);
+    }
+    void operator()(const engine::Engine& engine, const std::string& text)
+    {
+        (*this)(engine.realtimeSinceStartup(), text);
+    }
+
+private:
+    const bool quiet_;
+    std::mutex mutex_;
+};
+
+bool EndsWith(std::string_view text, std::string_view end)
+{
+    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+// The timeline's line for a trace line: analytics events and ads shown; empty for everything else.
+std::string TimelineText(const nlohmann::json& line)
+{
+    const std::string sdk = line.value("sdk", "");
+    const std::string name = line.value("name", "");
+    const nlohmann::json data = line.value("data", nlohmann::json::object());
+    if (sdk == "analytics" && name == "LogEvent") return "analytics " + data.value("event", "");
+    if (line.value("kind", "") != "callback") return {};
+    for (const char* shown :
+         {".OnAdFullScreenContentOpened", ".OnAdDisplayedEvent", "BannerView.OnAdImpressionRecorded",
+          "NativeAd.OnImpressionRecorded", "NativeOverlayAd.OnAdImpressionRecorded"})
+        if (EndsWith(name, shown))
+            return "ad shown " + sdk + " " + name.substr(0, name.find('.')) + " " + data.value("unit", "");
+    return {};
+}
+
+// Sets each key of a JSON object of preferences: integers as ints, other numbers as floats, texts as texts.
+bool PresetPrefs(const std::string& file, engine::PrefsStore& prefs)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+    {
+        std::fprintf(stderr, "zarvok: cannot read the preferences file '%s'\n", file.c_str());
+        return false;
+    }
+    const nlohmann::json data = nlohmann::json::parse(in, nullptr, false);
+    if (!data.is_object())
+    {
+        std::fprintf(stderr, "zarvok: %s: expected a JSON object of preferences\n", file.c_str());
+        return false;
+    }
+    for (const auto& [key, value] : data.items())
+    {
+        if (value.is_number_integer() && value.get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
+            value.get<int64_t>() <= std::numeric_limits<int32_t>::max())
+            prefs.SetInt(key, static_cast<int32_t>(value.get<int64_t>()));
+        else if (value.is_number_float())
+            prefs.SetFloat(key, value.get<float>());
+        else if (value.is_string())
+            prefs.SetString(key, value.get<std::string>());
+        else
+        {
+            std::fprintf(stderr, "zarvok: %s: %s: a preference is a 32-bit integer, a number or a text\n", file.c_str(),
+                         key.c_str());
+            return false;
+        }
+    }
+    prefs.Save();
+    return true;
 }
 
 } // namespace
@@ -35,6 +109,14 @@ void Timeline(const engine::Engine& engine, const std::string& text)
 int RunGame(const RunOptions& options)
 {
     auto prefs = engine::SqlitePrefs::Open(std::filesystem::path(options.stateDir) / "prefs.sqlite");
+    if (!options.prefsFile.empty() && !PresetPrefs(options.prefsFile, *prefs)) return 1;
+    if (options.fps <= 0)
+    {
+        std::fprintf(stderr, "zarvok: --fps must be above 0\n");
+        return 1;
+    }
+    const double fastFrameSeconds = 1.0 / options.fps;
+    Timeline timeline(options.quiet);
     engine::RealClock realClock;
     engine::ManualClock manualClock;
     engine::EngineConfig config;
@@ -49,25 +131,42 @@ int RunGame(const RunOptions& options)
     sandboxOptions.stateDir = options.stateDir;
     sandboxOptions.seed = options.seed;
     sdk::sandbox::Sandbox& sandbox = sdk::sandbox::Sandbox::Start(engine, sandboxOptions);
-
-    engine::SceneManager::sceneLoaded().Add([&engine](engine::Scene& scene) {
-        Timeline(engine, "scene " + scene.name());
-    });
-    if (!engine::SceneManager::LoadFirstScene())
+    sandbox.trace().SetListener(
+        [&timeline](const nlohmann::json& line)
+        {
+            if (const std::string text = TimelineText(line); !text.empty()) timeline(line.value("t", 0.0), text);
+        });
+    struct ListenerReset
     {
-        std::fprintf(stderr, "zarvok: cannot load the first scene '%s'\n",
-                     engine::SceneManager::firstSceneName().c_str());
-        return 1;
-    }
+        sdk::sandbox::Sandbox& sandbox;
+        ~ListenerReset() { sandbox.trace().SetListener({}); }
+    } listenerReset{sandbox};
+    engine::ProjectSettings::Load();
+
+    engine::SceneManager::sceneLoaded().Add([&engine, &timeline](engine::Scene& scene)
+                                            { timeline(engine, "scene " + scene.name()); });
 
     // The autopilot plays when no script is named.
     const std::string scriptPath = options.scriptPath.empty()
                                        ? engine::DataLoader::PathOf("scripts/autopilot.json").string()
                                        : options.scriptPath;
+    auto script = engine::Script::Load(scriptPath);
+    if (!script) return 2;
+    std::string scene = !options.scene.empty() ? options.scene : script->scene;
+    if (scene.empty()) scene = engine::SceneManager::firstSceneName();
+    if (engine::SceneManager::GetBuildIndex(scene) < 0)
+    {
+        std::fprintf(stderr, "zarvok: no scene '%s' in the build list\n", scene.c_str());
+        return 1;
+    }
     auto runner = std::make_unique<engine::ScriptRunner>(engine);
-    if (!runner->Load(scriptPath))
-        return 2;
-    Timeline(engine, "script " + scriptPath);
+    runner->Start(std::move(*script));
+    if (!engine::SceneManager::LoadSceneNow(scene))
+    {
+        std::fprintf(stderr, "zarvok: cannot load the scene '%s'\n", scene.c_str());
+        return 1;
+    }
+    timeline(engine, "script " + scriptPath);
 
     // Script steps go into the trace beside the services' calls, in the order they happen.
     size_t tracedSteps = 0;
@@ -92,8 +191,7 @@ int RunGame(const RunOptions& options)
             engine.Quit();
             break;
         }
-        if (options.fast)
-            manualClock.Advance(kFastFrameSeconds);
+        if (options.fast) manualClock.Advance(fastFrameSeconds);
         sandbox.Pump();
         engine.Step();
         if (options.seconds > 0 && engine.realtimeSinceStartup() + 1e-9 >= options.seconds)
@@ -111,7 +209,7 @@ int RunGame(const RunOptions& options)
     }
     traceSteps();
     const int code = runner->failed() ? 1 : 0;
-    Timeline(engine, code == 0 ? "quit" : "script failed");
+    timeline(engine, code == 0 ? "quit" : "script failed");
     runner.reset();
     return code;
 }

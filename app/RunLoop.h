@@ -18,6 +18,10 @@ struct RunOptions
     std::string sandboxFile;      // the services' sandbox settings
     std::string settingsFile;     // keys and account ids (kept out of version control)
     std::string traceFile;        // empty: the trace stays in memory
+    std::string scene;            // the scene to start at (of the build list); empty: the script's, else the first
+    std::string prefsFile;        // JSON object of preferences set before the game starts
+    int fps = 60;                 // frames a second of a fast run
+    bool quiet = false;           // no console timeline
 };
 
 // Creates the engine, loads the first scene and runs frames until quit; returns the exit code.

@@ -1,11 +1,14 @@
 #include "engine/assets/DataCheck.h"
 
+#include "engine/animation/AnimatorController.h"
 #include "engine/assets/Catalogue.h"
+#include "engine/assets/ClipFile.h"
 #include "engine/assets/DataLoader.h"
 #include "engine/assets/ProjectSettings.h"
 #include "engine/assets/SceneManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/script/Script.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -86,6 +89,12 @@ std::vector<std::string> CheckDataFiles()
         Catalogue::LoadTemplate(path);
     for (const auto& path : EntriesUnder(data / "assets", true))
         Catalogue::LoadAsset(path);
+    for (const auto& name : EntriesUnder(data / "clips", false))
+        ClipFile::Read(name, "Clip");
+    for (const auto& name : EntriesUnder(data / "animators", false))
+        AnimatorController::Load(name);
+    for (const auto& name : EntriesUnder(data / "scripts", false))
+        Script::Load((data / "scripts" / (name + ".json")).string());
     SceneManager::sceneNames();
     return errors.Lines();
 }

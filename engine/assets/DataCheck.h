@@ -1,6 +1,7 @@
 #pragma once
-// Loads every data file of the data directory and collects the error lines: each scene (built into the prototype
-// scene, so no game code wakes), template and settings asset, and boot.json's build settings. Run it on a fresh
+// Loads every data file of the data directory and collects the error lines: project.json, each scene (built into
+// the prototype scene, so no game code wakes), template and settings asset, clip, animator controller and script,
+// and boot.json's build settings. Run it on a fresh
 // engine in a binary that registers every class the data names.
 
 #include <string>

@@ -24,9 +24,9 @@ struct ActionKind
     std::initializer_list<std::string_view> options; // keys allowed beside the action and "at"
 };
 
-const std::array<ActionKind, 15>& ActionKinds()
+const std::array<ActionKind, 17>& ActionKinds()
 {
-    static const std::array<ActionKind, 15> kinds = {{
+    static const std::array<ActionKind, 17> kinds = {{
         {ScriptAction::Tap, "tap", {"finger"}},
         {ScriptAction::Press, "press", {"finger"}},
         {ScriptAction::Release, "release", {"finger"}},
@@ -41,6 +41,10 @@ const std::array<ActionKind, 15>& ActionKinds()
         {ScriptAction::Wait, "wait", {}},
         {ScriptAction::WaitFrames, "waitFrames", {}},
         {ScriptAction::WaitActive, "waitActive", {"timeoutSeconds"}},
+        {ScriptAction::Expect,
+         "expect",
+         {"component", "field", "state", "text", "equals", "near", "tolerance", "within"}},
+        {ScriptAction::Record, "record", {"component", "field", "state", "text"}},
         {ScriptAction::Quit, "quit", {}},
     }};
     return kinds;
@@ -94,6 +98,59 @@ bool IsPath(const json& j)
     return !s.empty() && s.front() != '/' && s.back() != '/' && s.find("//") == std::string::npos;
 }
 
+// What an expect or record step reads: "component" + "field", "state": true or "text": true.
+bool ReadProbe(const json& j, ScriptStep& step, std::string_view name, const StepErrors& error)
+{
+    if (!IsPath(j[std::string(name)])) return error(fmt::format("{}: expected an object path", name));
+    step.path = j[std::string(name)].get<std::string>();
+    const bool field = j.contains("field") || j.contains("component");
+    const int kinds = int(field) + int(j.contains("state")) + int(j.contains("text"));
+    if (kinds != 1)
+        return error(
+            fmt::format("{}: give one of \"component\" with \"field\", \"state\": true or \"text\": true", name));
+    if (field)
+    {
+        const auto c = j.find("component");
+        const auto f = j.find("field");
+        if (c == j.end() || !c->is_string() || c->get_ref<const std::string&>().empty() || f == j.end() ||
+            !f->is_string() || f->get_ref<const std::string&>().empty())
+            return error(fmt::format("{}: 'component' and 'field' must be names", name));
+        step.probe = {ScriptProbe::Kind::Field, c->get<std::string>(), f->get<std::string>()};
+        return true;
+    }
+    const char* key = j.contains("state") ? "state" : "text";
+    if (j[key] != json(true)) return error(fmt::format("{}: write \"{}\": true", name, key));
+    step.probe.kind = j.contains("state") ? ScriptProbe::Kind::State : ScriptProbe::Kind::Text;
+    return true;
+}
+
+bool ReadCheck(const json& j, ScriptCheck& check, const StepErrors& error)
+{
+    const int kinds = int(j.contains("equals")) + int(j.contains("near")) + int(j.contains("within"));
+    if (kinds != 1) return error("expect: give one of \"equals\", \"near\" or \"within\"");
+    if (j.contains("tolerance") && !j.contains("near")) return error("expect: 'tolerance' goes with 'near'");
+    if (j.contains("equals"))
+    {
+        check.kind = ScriptCheck::Kind::Equals;
+        check.expected = j["equals"];
+        return true;
+    }
+    if (j.contains("near"))
+    {
+        check.kind = ScriptCheck::Kind::Near;
+        if (!ReadNumber(j["near"], check.target)) return error("expect: 'near' must be a number");
+        if (j.contains("tolerance") && (!ReadNumber(j["tolerance"], check.tolerance) || check.tolerance < 0))
+            return error("expect: 'tolerance' must be a number, 0 or more");
+        return true;
+    }
+    check.kind = ScriptCheck::Kind::Within;
+    const json& range = j["within"];
+    if (!range.is_array() || range.size() != 2 || !ReadNumber(range[0], check.low) ||
+        !ReadNumber(range[1], check.high) || check.low > check.high)
+        return error("expect: 'within' must be [low, high] with low <= high");
+    return true;
+}
+
 bool ReadStep(const json& j, ScriptStep& step, const StepErrors& error)
 {
     if (!j.is_object()) return error(std::string("a step must be an object, got ") + j.type_name());
@@ -107,7 +164,7 @@ bool ReadStep(const json& j, ScriptStep& step, const StepErrors& error)
         }
     if (!kind)
         return error("a step needs an action (tap, press, release, move, axis, keyDown, keyUp, key, type, pause, "
-                     "resume, wait, waitFrames, waitActive, quit)");
+                     "resume, wait, waitFrames, waitActive, expect, record, quit)");
     step.action = kind->action;
     const std::string_view name = kind->name;
     for (const auto& [key, value] : j.items())
@@ -218,6 +275,10 @@ bool ReadStep(const json& j, ScriptStep& step, const StepErrors& error)
         if (j.contains("timeoutSeconds") && (!ReadNumber(j["timeoutSeconds"], step.seconds) || step.seconds < 0))
             return error("waitActive: 'timeoutSeconds' must be a number, 0 or more");
         return true;
+    case ScriptAction::Expect:
+        return ReadProbe(j, step, name, error) && ReadCheck(j, step.check, error);
+    case ScriptAction::Record:
+        return ReadProbe(j, step, name, error);
     }
     return error("unknown action");
 }
@@ -333,11 +394,14 @@ std::optional<Script> Script::Parse(std::string_view text, std::string source)
         if (key == "steps") continue;
         if (key == "name" && value.is_string())
             script.name = value.get<std::string>();
+        else if (key == "scene" && value.is_string() && !value.get_ref<const std::string&>().empty())
+            script.scene = value.get<std::string>();
         else if (key == "timeoutSeconds" && value.is_number() && value.get<double>() > 0)
             script.timeoutSeconds = value.get<double>();
         else
         {
-            Log::Errorf("{}:1: '{}' is not a script setting (\"name\": text, \"timeoutSeconds\": number above 0)",
+            Log::Errorf("{}:1: '{}' is not a script setting (\"name\": text, \"scene\": scene name, "
+                        "\"timeoutSeconds\": number above 0)",
                         source, key);
             return std::nullopt;
         }

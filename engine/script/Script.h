@@ -1,7 +1,7 @@
 #pragma once
 // A scripted run: a timeline of steps read from JSON (the format is documented in docs/SCRIPTS.md).
 //
-//   {"name": "demo", "timeoutSeconds": 60,
+//   {"name": "demo", "scene": "Boot", "timeoutSeconds": 60,
 //    "steps": [{"wait": 1}, {"tap": "Canvas/HomeMenu/PlayButton"}, {"key": "Escape", "at": 3}, {"quit": true}]}
 //
 // Every step remembers the line of the script text it starts on, for error messages.
@@ -9,6 +9,7 @@
 #include "engine/core/Math.h"
 #include "engine/input/KeyCode.h"
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,7 +34,39 @@ enum class ScriptAction
     Wait,       // seconds of real time (paused time counts)
     WaitFrames, // engine frames
     WaitActive, // until an object path exists and is active
+    Expect,     // a value of an object checks out, else the run fails
+    Record,     // a value of an object goes to the record (and the trace)
     Quit,
+};
+
+// What an expect or record step reads off its object.
+struct ScriptProbe
+{
+    enum class Kind
+    {
+        Field, // a registered field of a component, or a part of it by a dotted path ("records.0.hp")
+        State, // the layer-0 state of the object's animator
+        Text,  // the text of the object's UI label
+    };
+    Kind kind = Kind::Field;
+    std::string component; // class name; "Transform": position, localPosition, eulerAngles, localScale
+    std::string field;     // "mass", "position.y"
+};
+
+// How an expect step compares: equal to a value, near a number, or within a range (inclusive).
+struct ScriptCheck
+{
+    enum class Kind
+    {
+        Equals,
+        Near,
+        Within,
+    };
+    Kind kind = Kind::Equals;
+    nlohmann::json expected; // Equals
+    double target = 0;       // Near
+    double tolerance = 0.001;
+    double low = 0, high = 0; // Within
 };
 
 struct ScriptStep
@@ -52,6 +85,8 @@ struct ScriptStep
     bool block = true;   // an axis hold holds the timeline until it ends
     std::string text;    // typed text
     bool submit = false; // typing ends the edit
+    ScriptProbe probe;   // expect and record
+    ScriptCheck check;   // expect
 
     // The step's action as written in scripts ("tap", "waitActive", ...).
     std::string_view actionName() const { return NameOf(action); }
@@ -62,6 +97,7 @@ struct Script
 {
     std::string source; // the file (or label) it came from, for messages
     std::string name;
+    std::string scene;           // the scene of the build list the run starts at; empty: the first scene
     double timeoutSeconds = 600; // the run fails when it has not ended by then
     std::vector<ScriptStep> steps;
 

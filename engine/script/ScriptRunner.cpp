@@ -1,11 +1,17 @@
 #include "engine/script/ScriptRunner.h"
 
+#include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorController.h"
+#include "engine/assets/SceneManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Text.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiEventSystem.h"
 
 #include <algorithm>
@@ -24,6 +30,89 @@ std::string PointText(const Vector2& p)
     return "(" + ToText(p.x) + ", " + ToText(p.y) + ")";
 }
 
+using nlohmann::json;
+
+// References in a probed field read as the names of what they point at.
+class NameWriter final : public WriteContext
+{
+public:
+    json WriteReference(const Object& target) override
+    {
+        if (const auto* o = dynamic_cast<const SceneObject*>(&target)) return o->name();
+        if (const auto* c = dynamic_cast<const Component*>(&target)) return c->gameObject().name();
+        if (const TypeInfo* type = Registry::Of(target); type && type->nameOf) return type->nameOf(target);
+        return nullptr;
+    }
+};
+
+// The layer-0 state's name; "" without a controller or state.
+std::string StateName(const Animator& animator)
+{
+    const AnimatorController* controller = animator.controller();
+    if (!controller || animator.layerCount() == 0 || controller->layers().empty()) return {};
+    const int hash = animator.GetCurrentAnimatorStateInfo(0).shortNameHash;
+    for (const auto& state : controller->layers().front().states)
+        if (Animator::StringToHash(state.name) == hash) return state.name;
+    return {};
+}
+
+std::optional<json> TransformField(const Transform& t, std::string_view name)
+{
+    if (name == "position") return FieldCodec<Vector3>::Write(t.position());
+    if (name == "localPosition") return FieldCodec<Vector3>::Write(t.localPosition());
+    if (name == "eulerAngles") return FieldCodec<Vector3>::Write(t.eulerAngles());
+    if (name == "localEulerAngles") return FieldCodec<Vector3>::Write(t.localEulerAngles());
+    if (name == "localScale") return FieldCodec<Vector3>::Write(t.localScale());
+    return std::nullopt;
+}
+
+std::string ProbeText(const std::string& path, const ScriptProbe& probe)
+{
+    switch (probe.kind)
+    {
+    case ScriptProbe::Kind::State:
+        return path + " state";
+    case ScriptProbe::Kind::Text:
+        return path + " text";
+    case ScriptProbe::Kind::Field:
+        break;
+    }
+    return path + " " + probe.component + "." + probe.field;
+}
+
+bool Passes(const ScriptCheck& check, const json& value)
+{
+    switch (check.kind)
+    {
+    case ScriptCheck::Kind::Equals:
+        if (value.is_number() && check.expected.is_number())
+        {
+            const double a = value.get<double>(), b = check.expected.get<double>();
+            return std::abs(a - b) <= 1e-6 * std::max(1.0, std::abs(b));
+        }
+        return value == check.expected;
+    case ScriptCheck::Kind::Near:
+        return value.is_number() && std::abs(value.get<double>() - check.target) <= check.tolerance;
+    case ScriptCheck::Kind::Within:
+        return value.is_number() && value.get<double>() >= check.low && value.get<double>() <= check.high;
+    }
+    return false;
+}
+
+std::string Wanted(const ScriptCheck& check)
+{
+    switch (check.kind)
+    {
+    case ScriptCheck::Kind::Equals:
+        return check.expected.dump();
+    case ScriptCheck::Kind::Near:
+        return "near " + ToText(check.target) + " (within " + ToText(check.tolerance) + ")";
+    case ScriptCheck::Kind::Within:
+        return "within [" + ToText(check.low) + ", " + ToText(check.high) + "]";
+    }
+    return {};
+}
+
 } // namespace
 
 ScriptRunner::ScriptRunner(Engine& engine) : engine_(engine)
@@ -31,10 +120,31 @@ ScriptRunner::ScriptRunner(Engine& engine) : engine_(engine)
     engine_.Service<UiEventSystem>(); // pointer dispatch runs even before the first canvas
     hookId_ = engine_.AddStageHook(
         FrameStage::Input, [this] { Tick(true); }, InputSystem::kScriptOrder);
+    endHookId_ = engine_.AddStageHook(FrameStage::FrameEnd,
+                                      [this]
+                                      {
+                                          TakeLogLines();
+                                          PollWatches();
+                                      });
+    sceneToken_ = SceneManager::sceneLoaded().Add(
+        [this](Scene& scene)
+        {
+            if (script_) Record("sceneLoaded", scene.name(), 0);
+        });
+    logSink_ = Log::AddSink(
+        [this](LogLevel, std::string_view text)
+        {
+            if (text.substr(0, kTraceTag.size()) != kTraceTag) return;
+            std::lock_guard lock(logMutex_);
+            logLines_.emplace_back(text.substr(kTraceTag.size()));
+        });
 }
 
 ScriptRunner::~ScriptRunner()
 {
+    Log::RemoveSink(logSink_);
+    SceneManager::sceneLoaded().Remove(sceneToken_);
+    engine_.RemoveStageHook(endHookId_);
     engine_.RemoveStageHook(hookId_);
 }
 
@@ -63,6 +173,9 @@ void ScriptRunner::Start(Script script)
     pressedPaths_.clear();
     pressedFingers_.clear();
     events_.clear();
+    watched_.clear();
+    std::lock_guard lock(logMutex_);
+    logLines_.clear();
 }
 
 double ScriptRunner::Now() const
@@ -185,11 +298,138 @@ void ScriptRunner::EndHolds(double now, bool all)
     }
 }
 
-void ScriptRunner::Record(std::string action, std::string target, int line)
+void ScriptRunner::Record(std::string action, std::string target, int line, json value)
 {
+    if (action != "log") TakeLogLines(); // lines logged before this event come first
     // Microseconds: the same run gives the same record, whatever the clock's base.
     const double seconds = started_ ? std::round(Now() * 1e6) / 1e6 : 0;
-    events_.push_back({engine_.time().frameCount, seconds, std::move(action), std::move(target), line});
+    events_.push_back(
+        {engine_.time().frameCount, seconds, std::move(action), std::move(target), line, std::move(value)});
+}
+
+void ScriptRunner::TakeLogLines()
+{
+    std::vector<std::string> lines;
+    {
+        std::lock_guard lock(logMutex_);
+        lines.swap(logLines_);
+    }
+    if (!script_) return;
+    for (auto& line : lines)
+        Record("log", std::move(line), 0);
+}
+
+void ScriptRunner::Watch(SceneObject& object, const std::string& path)
+{
+    Animator* animator = object.GetComponent<Animator>();
+    if (!animator) return;
+    for (const Watched& w : watched_)
+        if (w.animator.Get() == animator) return;
+    watched_.push_back({Ref<Animator>(*animator), path, StateName(*animator)});
+}
+
+void ScriptRunner::PollWatches()
+{
+    for (Watched& w : watched_)
+    {
+        const Animator* animator = w.animator.Get();
+        if (!animator) continue;
+        std::string state = StateName(*animator);
+        if (state == w.state) continue;
+        w.state = std::move(state);
+        Record("animatorState", w.path, 0, w.state);
+    }
+}
+
+std::optional<json> ScriptRunner::ReadProbe(Engine& engine, std::string_view path, const ScriptProbe& probe,
+                                            std::string& error)
+{
+    SceneObject* object = FindPath(engine, path);
+    if (!object)
+    {
+        error = "no object '" + std::string(path) + "' in the loaded scenes";
+        return std::nullopt;
+    }
+    if (probe.kind == ScriptProbe::Kind::State)
+    {
+        if (const Animator* animator = object->GetComponent<Animator>()) return StateName(*animator);
+        error = "'" + std::string(path) + "' has no Animator";
+        return std::nullopt;
+    }
+    if (probe.kind == ScriptProbe::Kind::Text)
+    {
+        if (const TextBase* label = object->GetComponent<TextBase>()) return label->text();
+        if (const InputField* field = object->GetComponent<InputField>()) return field->text();
+        error = "'" + std::string(path) + "' has no text label";
+        return std::nullopt;
+    }
+    const size_t dot = probe.field.find('.');
+    const std::string head = probe.field.substr(0, dot);
+    std::optional<json> whole;
+    if (probe.component == "Transform")
+        whole = TransformField(object->transform(), head);
+    else if (const TypeInfo* type = Registry::Find(probe.component))
+    {
+        Component* component = nullptr;
+        for (const auto& c : object->components())
+            if (const TypeInfo* t = c->typeInfo(); t && t->IsA(*type))
+            {
+                component = c.get();
+                break;
+            }
+        if (!component)
+        {
+            error = "'" + std::string(path) + "' has no " + probe.component;
+            return std::nullopt;
+        }
+        const FieldInfo* field = type->FindField(head);
+        if (void* self = field && field->self ? field->self(component) : nullptr)
+        {
+            NameWriter names;
+            const WriteScope scope(names);
+            whole = field->write(self);
+        }
+    }
+    else
+    {
+        error = "no component class " + probe.component;
+        return std::nullopt;
+    }
+    if (!whole)
+    {
+        error = probe.component + " has no field '" + head + "'";
+        return std::nullopt;
+    }
+    if (dot == std::string::npos) return whole;
+    std::string pointer;
+    for (size_t start = dot + 1; start <= probe.field.size();)
+    {
+        const size_t end = std::min(probe.field.find('.', start), probe.field.size());
+        pointer += "/" + probe.field.substr(start, end - start);
+        start = end + 1;
+    }
+    const json::json_pointer at(pointer);
+    if (!whole->contains(at))
+    {
+        error = probe.component + "." + head + " has no part '" + probe.field.substr(dot + 1) + "'";
+        return std::nullopt;
+    }
+    return (*whole)[at];
+}
+
+ScriptRunner::Outcome ScriptRunner::RunProbe(const ScriptStep& step)
+{
+    const std::string action(step.actionName());
+    std::string error;
+    const std::optional<json> value = ReadProbe(engine_, step.path, step.probe, error);
+    if (!value) return Fail(step, action + ": " + error);
+    const std::string what = ProbeText(step.path, step.probe);
+    if (step.action == ScriptAction::Expect && !Passes(step.check, *value))
+        return Fail(step, "expect: " + what + " is " + value->dump() + ", expected " + Wanted(step.check));
+    if (step.action == ScriptAction::Record)
+        if (SceneObject* object = FindPath(engine_, step.path)) Watch(*object, step.path);
+    Record(action, what, step.line, *value);
+    return Outcome::Done;
 }
 
 ScriptRunner::Outcome ScriptRunner::Fail(const ScriptStep& step, std::string_view what)
@@ -288,6 +528,9 @@ ScriptRunner::Outcome ScriptRunner::Run(const ScriptStep& step, double now)
                               : "waitActive: no object '" + step.path + "' in the loaded scenes after " +
                                     ToText(step.seconds) + " s");
     }
+    case ScriptAction::Expect:
+    case ScriptAction::Record:
+        return RunProbe(step);
     case ScriptAction::Quit:
         Record(action, "", step.line);
         quitting_ = true;
@@ -372,8 +615,12 @@ nlohmann::json ScriptRunner::EventsJson() const
 {
     auto out = nlohmann::json::array();
     for (const ScriptEvent& e : events_)
-        out.push_back(
-            {{"frame", e.frame}, {"time", e.seconds}, {"action", e.action}, {"target", e.target}, {"line", e.line}});
+    {
+        json event = {
+            {"frame", e.frame}, {"time", e.seconds}, {"action", e.action}, {"target", e.target}, {"line", e.line}};
+        if (!e.value.is_null()) event["value"] = e.value;
+        out.push_back(std::move(event));
+    }
     return out;
 }
 

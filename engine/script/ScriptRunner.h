@@ -10,11 +10,19 @@
 //   while (!runner.finished()) { runner.Advance(); if (runner.finished()) break; engine.Step(1.0 / 60); }
 //   return runner.exitCode();
 //
+// Besides its own steps the record holds, in order, what the game did while the script ran: every scene load
+// ("sceneLoaded", the scene's name), each layer-0 state change of an animator on an object named by a record step
+// ("animatorState", the new state's name as value), and every log line tagged for the trace ("log": a line whose
+// text starts with kTraceTag, the rest of the line as target).
+//
 // The runner must be destroyed before its engine.
 
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
 #include "engine/script/Script.h"
 
 #include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -22,6 +30,7 @@
 namespace engine
 {
 
+class Animator;
 class Engine;
 class SceneObject;
 
@@ -32,7 +41,8 @@ struct ScriptEvent
     double seconds = 0;
     std::string action; // the step's action ("tap", "key", "pause", ...); "axisEnd" when a hold ends
     std::string target; // object path, "(x, y)" screen point, key or axis name
-    int line = 0;       // script line of the step
+    int line = 0;       // script line of the step (0 for what the game did)
+    nlohmann::json value; // expect and record: the value read; null for other actions
 
     bool operator==(const ScriptEvent&) const = default;
 };
@@ -40,6 +50,9 @@ struct ScriptEvent
 class ScriptRunner
 {
 public:
+    // Log lines starting with this go to the record ("[trace] mission 3 started").
+    static constexpr std::string_view kTraceTag = "[trace] ";
+
     explicit ScriptRunner(Engine& engine);
     ~ScriptRunner();
     ScriptRunner(const ScriptRunner&) = delete;
@@ -66,6 +79,10 @@ public:
     const std::vector<ScriptEvent>& events() const { return events_; }
     nlohmann::json EventsJson() const;
 
+    // The value a probe reads off the object at `path`; none with `error` set when it cannot be read.
+    static std::optional<nlohmann::json> ReadProbe(Engine& engine, std::string_view path, const ScriptProbe& probe,
+                                                   std::string& error);
+
     // The object at "Root/Child/..." in the loaded scenes (persistent first), by root name then path; inactive
     // objects included. None when there is no such object.
     static SceneObject* FindPath(Engine& engine, std::string_view path);
@@ -90,11 +107,25 @@ private:
     Outcome Fail(const ScriptStep& step, std::string_view what);
     void EndHolds(double now, bool all);
     bool InputPending() const;
-    void Record(std::string action, std::string target, int line);
+    void Record(std::string action, std::string target, int line, nlohmann::json value = nullptr);
+    Outcome RunProbe(const ScriptStep& step);
+    void Watch(SceneObject& object, const std::string& path);
+    void PollWatches();
+    void TakeLogLines();
     double Now() const;
+
+    struct Watched
+    {
+        Ref<Animator> animator;
+        std::string path;
+        std::string state;
+    };
 
     Engine& engine_;
     int hookId_ = 0;
+    int endHookId_ = 0;
+    int logSink_ = 0;
+    EventToken sceneToken_{};
     std::optional<Script> script_;
     size_t index_ = 0;
     bool started_ = false;
@@ -112,6 +143,9 @@ private:
     std::vector<int> pressedFingers_;
     int nextPointerId_ = 0;
     std::vector<ScriptEvent> events_;
+    std::vector<Watched> watched_;
+    std::mutex logMutex_; // guards logLines_ (log lines may come from any thread)
+    std::vector<std::string> logLines_;
 };
 
 } // namespace engine

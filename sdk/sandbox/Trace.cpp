@@ -25,7 +25,7 @@ void Trace::Write(double timeSeconds, std::string_view thread, std::string_view 
                   std::string_view name, const nlohmann::json& data)
 {
     nlohmann::json line;
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     line["seq"] = ++seq_;
     // Microsecond resolution keeps the text of a time stable between runs.
     line["t"] = std::round(timeSeconds * 1e6) / 1e6;
@@ -40,7 +40,18 @@ void Trace::Write(double timeSeconds, std::string_view thread, std::string_view 
         file_ << text << '\n';
         file_.flush();
     }
+    const auto listener = listener_;
+    // The listener sees the line as stored: secrets already replaced.
+    const nlohmann::json stored = listener ? nlohmann::json::parse(text, nullptr, false) : nlohmann::json();
     lines_.push_back(std::move(text));
+    lock.unlock();
+    if (listener) listener(stored);
+}
+
+void Trace::SetListener(std::function<void(const nlohmann::json& line)> listener)
+{
+    std::lock_guard lock(mutex_);
+    listener_ = std::move(listener);
 }
 
 bool Trace::SetFile(const std::string& path)

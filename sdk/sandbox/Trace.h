@@ -4,6 +4,7 @@
 // their alias before a line is stored, so none of them reaches the trace. Safe from any thread.
 
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -34,6 +35,10 @@ public:
     void AddSecret(std::string secret, std::string alias);
     std::string Redact(std::string_view text) const;
 
+    // Called with each stored line (secrets replaced) on the writing thread (the app's console timeline);
+    // none to stop. Set it before the services start.
+    void SetListener(std::function<void(const nlohmann::json& line)> listener);
+
     std::vector<std::string> Lines() const;
     size_t Size() const;
     void Clear();
@@ -48,6 +53,7 @@ private:
     std::vector<std::pair<std::string, std::string>> secrets_;
     std::ofstream file_;
     std::uint64_t seq_ = 0;
+    std::function<void(const nlohmann::json&)> listener_;
 };
 
 } // namespace sdk::sandbox

@@ -249,8 +249,8 @@ TEST_F(ProjectData, DebugOnlyDataIsLeftOutOfAReleaseBuildWithoutAnErrorLine)
     EXPECT_EQ(FindIn(scene, "Panel"), nullptr);
     EXPECT_EQ(FindIn(scene, "Placed"), nullptr);
     EXPECT_TRUE(DataLoader::IsLeftOutTemplate("Overlay"));
-    EXPECT_EQ(leftOut, (std::vector<std::string>{FileOf("templates/Overlay.json") + ": Overlay: debug-only",
-                                                 FileOf("scenes/Debug.json") + ": Panel: debug-only",
+    EXPECT_EQ(leftOut, (std::vector<std::string>{FileOf("scenes/Debug.json") + ": Panel: debug-only",
+                                                 FileOf("templates/Overlay.json") + ": Overlay: debug-only",
                                                  FileOf("scenes/Debug.json") + ": Placed: instance of Overlay"}));
 #else
     EXPECT_NE(FindIn(scene, "Panel/Inner"), nullptr);

@@ -115,6 +115,17 @@ TEST_F(ScriptTest, BadScriptsAreRejectedNamingTheLine)
         {"{\"steps\": [\n {\"wait\": 1, \"speed\": 2}]}", "test.json:2: wait: unknown key 'speed'"},
         {"{\"steps\": [\n {\"wait\": 1},\n {\"wait\": 1}\n", "test.json:4: not valid JSON"},
         {"{\"step\": []}", "test.json:1: a script needs a list \"steps\""},
+        {"{\"steps\": [\n {\"expect\": \"A\", \"text\": true}]}",
+         "test.json:2: expect: give one of \"equals\", \"near\" or \"within\""},
+        {"{\"steps\": [\n {\"expect\": \"A\", \"component\": \"B\", \"equals\": 1}]}",
+         "test.json:2: expect: 'component' and 'field' must be names"},
+        {"{\"steps\": [\n {\"expect\": \"A\", \"text\": true, \"state\": true, \"equals\": 1}]}",
+         "test.json:2: expect: give one of \"component\" with \"field\""},
+        {"{\"steps\": [\n {\"expect\": \"A\", \"text\": true, \"within\": [2, 1]}]}",
+         "test.json:2: expect: 'within' must be [low, high]"},
+        {"{\"steps\": [\n {\"record\": \"A\", \"text\": true, \"equals\": 1}]}",
+         "test.json:2: record: unknown key 'equals'"},
+        {"{\"scene\": 3, \"steps\": []}", "test.json:1: 'scene' is not a script setting"},
     };
     for (const Case& c : cases)
     {
@@ -171,6 +182,17 @@ TEST_F(ScriptTest, FailuresOfOtherStepsNameTheirLines)
         {R"({"axis": "Throttle", "value": 1, "seconds": 1})", "test.json:1: axis: no axis 'Throttle'"},
         {R"({"waitActive": "Canvas/Later", "timeoutSeconds": 0.5})",
          "test.json:1: waitActive: no object 'Canvas/Later' in the loaded scenes after 0.5 s"},
+        {R"({"expect": "Canvas/Later", "text": true, "equals": "x"})",
+         "test.json:1: expect: no object 'Canvas/Later' in the loaded scenes"},
+        {R"({"expect": "Canvas/HomeMenu", "state": true, "equals": "x"})",
+         "test.json:1: expect: 'Canvas/HomeMenu' has no Animator"},
+        {R"({"record": "Probe", "component": "Image", "field": "color"})", "test.json:1: record: 'Probe' has no Image"},
+        {R"({"record": "Probe", "component": "ScriptProbe", "field": "speed"})",
+         "test.json:1: record: ScriptProbe has no field 'speed'"},
+        {R"({"expect": "Probe", "component": "Transform", "field": "position.w", "near": 0})",
+         "test.json:1: expect: Transform.position has no part 'w'"},
+        {R"({"expect": "Probe", "component": "Transform", "field": "position.y", "near": 1, "tolerance": 0.5})",
+         "test.json:1: expect: Probe Transform.position.y is 0.0, expected near 1 (within 0.5)"},
     };
     for (const Case& c : cases)
     {
@@ -182,6 +204,29 @@ TEST_F(ScriptTest, FailuresOfOtherStepsNameTheirLines)
         EXPECT_FALSE(Run(std::string(R"({"steps": [)") + c.steps + "]}"));
         EXPECT_EQ(log().Errors(), std::vector<std::string>{c.error});
     }
+}
+
+// Log lines tagged for the trace join the record in order with the steps.
+TEST_F(ScriptTest, TaggedLogLinesJoinTheRecordInOrder)
+{
+    BuildMenu();
+    engine::Log::Info("[trace] before the run"); // not yet running: left out
+    runner = std::make_unique<ScriptRunner>(engine());
+    ASSERT_TRUE(runner->LoadText(
+        R"({"steps": [{"wait": 0.1}, {"expect": "Canvas/HomeMenu/PlayButton", "component": "Transform", "field": "localPosition.y", "equals": 200}, {"quit": true}]})",
+        "test.json"));
+    engine().AddStageHook(engine::FrameStage::Tween,
+                          [this]
+                          {
+                              if (engine().time().frameCount == 2) engine::Log::Info("[trace] mission 1 started");
+                              engine::Log::Info("untagged");
+                          });
+    ASSERT_TRUE(runner->RunToEnd());
+    std::vector<std::string> seen;
+    for (const auto& e : runner->events())
+        seen.push_back(e.action + " " + e.target);
+    EXPECT_EQ(seen, (std::vector<std::string>{"log mission 1 started",
+                                              "expect Canvas/HomeMenu/PlayButton Transform.localPosition.y", "quit "}));
 }
 
 TEST_F(ScriptTest, TapByPathClicksInTheFrameAfterThePress)
@@ -280,11 +325,16 @@ TEST_F(ScriptTest, TheExampleScriptRunsAgainstTheMenu)
     // the hold ends.
     EXPECT_EQ(what, (std::vector<std::string>{"play", "jump down", "horizontal 100", "jump up", "space", "horizontal 0",
                                               "paused", "resumed", "sound on"}));
-    // The toggle tap waited for its time: 4 s into the run.
-    ASSERT_GE(runner->events().size(), 2u);
-    const ScriptEvent& toggleTap = runner->events()[runner->events().size() - 2];
+    // The toggle tap waited for its time: 4 s into the run; then the toggle is on and the button's height recorded.
+    const auto& events = runner->events();
+    ASSERT_GE(events.size(), 4u);
+    const ScriptEvent& toggleTap = events[events.size() - 4];
     EXPECT_EQ(toggleTap.target, "Canvas/HomeMenu/SoundToggle");
     EXPECT_GE(toggleTap.seconds, 4.0);
+    EXPECT_EQ(events[events.size() - 3].action, "expect");
+    EXPECT_EQ(events[events.size() - 3].value, true);
+    EXPECT_EQ(events[events.size() - 2].target, "Canvas/HomeMenu/PlayButton Transform.localPosition.y");
+    EXPECT_EQ(events[events.size() - 2].value, 200.0);
 }
 
 TEST_F(ScriptTest, AReplayGivesTheSameEventsTwice)
