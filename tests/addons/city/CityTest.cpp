@@ -62,9 +62,28 @@ protected:
         return *t;
     }
     engine::SceneObject& city() { return *engine().activeScene().GetRootGameObjects().front(); }
-    const engine::NavMeshSurface::Graph& nav()
+    // The nav mesh's cells (its polygons) as ground rectangles.
+    struct Cell
     {
-        return Group("NavMesh").GetComponent<engine::NavMeshSurface>()->graph();
+        float x0 = 1e9f, x1 = -1e9f, z0 = 1e9f, z1 = -1e9f;
+        Vector3 centre() const { return {(x0 + x1) / 2, 0, (z0 + z1) / 2}; }
+    };
+    std::vector<Cell> NavCells()
+    {
+        const engine::NavMeshData& data = Group("NavMesh").GetComponent<engine::NavMeshSurface>()->data();
+        std::vector<Cell> cells;
+        for (const auto& polygon : data.polygons)
+        {
+            Cell c;
+            for (const int v : polygon)
+            {
+                const Vector3 p = data.vertices[static_cast<size_t>(v)];
+                c.x0 = std::min(c.x0, p.x), c.x1 = std::max(c.x1, p.x);
+                c.z0 = std::min(c.z0, p.z), c.z1 = std::max(c.z1, p.z);
+            }
+            cells.push_back(c);
+        }
+        return cells;
     }
     std::vector<Waypoint*> Waypoints(std::string_view group)
     {
@@ -108,7 +127,7 @@ TEST_F(CityTest, BuildingsStandOnLotsWithRoofHookPointsAndNeverOnAStreet)
     const auto buildings = Group("Buildings").GetComponentsInChildren<engine::BoxCollider>();
     ASSERT_GE(buildings.size(), 16u * 2);
     EXPECT_LE(buildings.size(), 16u * 4);
-    const auto& mesh = nav();
+    const auto cells = NavCells();
     std::set<float> heights;
     for (const engine::BoxCollider* b : buildings)
     {
@@ -122,19 +141,11 @@ TEST_F(CityTest, BuildingsStandOnLotsWithRoofHookPointsAndNeverOnAStreet)
         const Vector3 c = o.transform().position();
         const float x0 = c.x - b->size().x / 2, x1 = c.x + b->size().x / 2;
         const float z0 = c.z - b->size().z / 2, z1 = c.z + b->size().z / 2;
-        for (const auto& poly : mesh.polygons)
+        for (const Cell& cell : cells)
         {
-            float px0 = 1e9f, px1 = -1e9f, pz0 = 1e9f, pz1 = -1e9f;
-            for (const int v : poly.vertices)
-            {
-                px0 = std::min(px0, mesh.vertices[static_cast<size_t>(v)].x);
-                px1 = std::max(px1, mesh.vertices[static_cast<size_t>(v)].x);
-                pz0 = std::min(pz0, mesh.vertices[static_cast<size_t>(v)].z);
-                pz1 = std::max(pz1, mesh.vertices[static_cast<size_t>(v)].z);
-            }
-            const bool overlaps =
-                std::min(x1, px1) - std::max(x0, px0) > 0.01f && std::min(z1, pz1) - std::max(z0, pz0) > 0.01f;
-            ASSERT_FALSE(overlaps) << o.name() << " overlaps the walkable cell at " << px0 << ", " << pz0;
+            const bool overlaps = std::min(x1, cell.x1) - std::max(x0, cell.x0) > 0.01f &&
+                                  std::min(z1, cell.z1) - std::max(z0, cell.z0) > 0.01f;
+            ASSERT_FALSE(overlaps) << o.name() << " overlaps the walkable cell at " << cell.x0 << ", " << cell.z0;
         }
         ASSERT_EQ(o.transform().childCount(), 4) << o.name();
         for (int i = 0; i < 4; ++i)
@@ -152,19 +163,19 @@ TEST_F(CityTest, BuildingsStandOnLotsWithRoofHookPointsAndNeverOnAStreet)
 
 TEST_F(CityTest, EveryNavMeshPointIsReachableFromEveryOther)
 {
-    const auto& mesh = nav();
-    ASSERT_GT(mesh.polygons.size(), 1000u);
-    const auto reached = Reachable(0,
-                                   [&](int p)
-                                   {
-                                       std::vector<int> out;
-                                       for (const auto& [n, at] : mesh.polygons[static_cast<size_t>(p)].neighbours)
-                                           out.push_back(n);
-                                       return out;
-                                   });
-    EXPECT_EQ(reached.size(), mesh.polygons.size());
-    // Paths between far corners, across the city and round the blocks.
+    const auto cells = NavCells();
+    ASSERT_GT(cells.size(), 1000u);
+    // A complete path from the first cell to every other one (the mesh is two-way, so every cell reaches every
+    // other through the first).
     engine::NavMeshPath path;
+    for (const Cell& cell : cells)
+    {
+        ASSERT_TRUE(
+            engine::NavMesh::CalculatePath(cells.front().centre(), cell.centre(), engine::NavMesh::kAllAreas, path));
+        ASSERT_EQ(path.status, engine::NavMeshPathStatus::PathComplete) << cell.x0 << ", " << cell.z0;
+        ASSERT_LT(Vector3::Distance(path.corners.back(), cell.centre()), 0.01f);
+    }
+    // Paths between far corners, across the city and round the blocks.
     ASSERT_TRUE(engine::NavMesh::CalculatePath({2, 0, 2}, {233, 0, 233}, engine::NavMesh::kAllAreas, path));
     EXPECT_EQ(path.status, engine::NavMeshPathStatus::PathComplete);
     ASSERT_TRUE(engine::NavMesh::CalculatePath({17.5f, 0, 17.5f}, {52.5f, 0, 52.5f}, engine::NavMesh::kAllAreas, path));
@@ -239,12 +250,11 @@ TEST_F(CityTest, TheRouteGraphHasNoDeadEndsAndTheLanesFormOneNetwork)
 
 TEST_F(CityTest, AHeroCapsuleDroppedOnAnyStreetCellStands)
 {
-    const auto& mesh = nav();
     std::vector<engine::Rigidbody*> heroes;
-    for (const auto& poly : mesh.polygons)
+    for (const Cell& cell : NavCells())
     {
         engine::SceneObject& hero = Make("Hero");
-        hero.transform().SetPosition(poly.centre + Vector3{0, 1.5f, 0});
+        hero.transform().SetPosition(cell.centre() + Vector3{0, 1.5f, 0});
         auto& capsule = hero.AddComponent<engine::CapsuleCollider>();
         capsule.SetRadius(0.3f);
         capsule.SetHeight(1.8f);
