@@ -13,11 +13,15 @@ namespace engine
 AnimationSystem::AnimationSystem(Engine& engine) : engine_(engine)
 {
     hook_ = engine_.AddStageHook(FrameStage::Animation, [this] { Advance(); });
+    // Before the physics world (order 0), so root motion applied to the transform is simulated in the same step.
+    physicsHook_ = engine_.AddStageHook(
+        FrameStage::Physics, [this] { AdvancePhysicsStep(); }, -100);
 }
 
 AnimationSystem::~AnimationSystem()
 {
     engine_.RemoveStageHook(hook_);
+    engine_.RemoveStageHook(physicsHook_);
 }
 
 std::shared_ptr<const AnimatorController> AnimationSystem::Controller(std::string_view name)
@@ -56,7 +60,8 @@ void AnimationSystem::Advance()
     // By index: an event may enable further animators (appended, first advanced next frame).
     const size_t count = animators_.size();
     for (size_t i = 0; i < count; ++i)
-        if (Animator* a = animators_[i].Get(); a && a->isActiveAndEnabled())
+        if (Animator* a = animators_[i].Get();
+            a && a->isActiveAndEnabled() && a->updateMode() != AnimatorUpdateMode::AnimatePhysics)
             a->Advance(a->updateMode() == AnimatorUpdateMode::UnscaledTime ? unscaled : scaled);
     std::erase_if(animators_, [](const Ref<Animator>& a) { return !a || !a->isActiveAndEnabled(); });
 
@@ -64,6 +69,16 @@ void AnimationSystem::Advance()
     for (size_t i = 0; i < players; ++i)
         if (Animation* a = clipPlayers_[i].Get(); a && a->isActiveAndEnabled()) a->Advance(scaled);
     std::erase_if(clipPlayers_, [](const Ref<Animation>& a) { return !a || !a->isActiveAndEnabled(); });
+}
+
+void AnimationSystem::AdvancePhysicsStep()
+{
+    const float step = engine_.time().fixedDeltaTime;
+    const size_t count = animators_.size();
+    for (size_t i = 0; i < count; ++i)
+        if (Animator* a = animators_[i].Get();
+            a && a->isActiveAndEnabled() && a->updateMode() == AnimatorUpdateMode::AnimatePhysics)
+            a->Advance(step);
 }
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // Per-engine animation state: the parsed controllers by name and the live animators and clip players, which it
-// advances in step 6 of every frame (FrameStage::Animation), in the order they were enabled.
+// advances in step 6 of every frame (FrameStage::Animation), in the order they were enabled; animators in
+// AnimatePhysics mode advance in each physics step instead, before the physics world.
 
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
@@ -30,6 +31,8 @@ public:
 
     // Advances every live animator and clip player by its frame time (scaled or unscaled as it asks).
     void Advance();
+    // Advances the AnimatePhysics animators by one fixed step.
+    void AdvancePhysicsStep();
 
     // Used by the components as they are enabled.
     void Add(Animator& animator);
@@ -38,6 +41,7 @@ public:
 private:
     Engine& engine_;
     int hook_ = 0;
+    int physicsHook_ = 0;
     std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> controllers_;
     std::vector<Ref<Animator>> animators_;
     std::vector<Ref<Animation>> clipPlayers_;

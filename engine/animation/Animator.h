@@ -18,8 +18,9 @@ namespace engine
 
 enum class AnimatorUpdateMode
 {
-    Normal,       // scaled frame time: stops at time scale 0
-    UnscaledTime, // real frame time
+    Normal,         // scaled frame time: stops at time scale 0
+    UnscaledTime,   // real frame time
+    AnimatePhysics, // each physics step, by the fixed step, just before the world steps; events fire there
 };
 
 // A snapshot of one state's playback.
@@ -106,7 +107,8 @@ public:
     // Move the object by the states' root motion (the deltas are reported either way).
     bool applyRootMotion() const { return applyRootMotion_; }
     void SetApplyRootMotion(bool on) { applyRootMotion_ = on; }
-    // Movement of the last advance: world displacement, and the rotation to apply as rotation * deltaRotation.
+    // Movement of the last advance (the last physics step in AnimatePhysics mode): world displacement, and the
+    // rotation to apply as rotation * deltaRotation.
     Vector3 deltaPosition() const { return deltaPosition_; }
     Quaternion deltaRotation() const { return deltaRotation_; }
     // The object the controller maps the bone to (a path below this object); none when unmapped or missing.

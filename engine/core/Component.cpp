@@ -20,11 +20,6 @@ std::string_view Component::typeName() const
     return t ? std::string_view(t->name()) : std::string_view();
 }
 
-// The base hooks mark themselves as not overridden, so the passes drop the behaviour after one call.
-void Behaviour::Update() { passFlags_ &= static_cast<uint8_t>(~HookUpdate); }
-void Behaviour::LateUpdate() { passFlags_ &= static_cast<uint8_t>(~HookLateUpdate); }
-void Behaviour::FixedUpdate() { passFlags_ &= static_cast<uint8_t>(~HookFixedUpdate); }
-
 void Behaviour::SetEnabled(bool enabled)
 {
     if (enabled_ == enabled)

@@ -5,6 +5,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 
+#include <concepts>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,6 +20,12 @@ class Collider;
 struct Collision;
 struct RoutineTimer;
 class TypeInfo;
+class Behaviour;
+
+namespace detail
+{
+template <class T> void JoinHookPasses(T& made);
+}
 
 class Component : public Object
 {
@@ -75,9 +82,11 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update();
-    virtual void LateUpdate();
-    virtual void FixedUpdate();
+    // The frame hooks. A class joins a hook's pass when it or a base between it and Behaviour declares the hook,
+    // so an override may call its base's version; these do nothing.
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void FixedUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
@@ -90,11 +99,13 @@ public:
     virtual void OnCollisionExit(const Collision& /*collision*/) {}
 
 protected:
-    Behaviour() { passFlags_ = HookUpdate | HookLateUpdate | HookFixedUpdate; } // cleared by a base hook's call
+    // Every pass until the made class is known (detail::JoinHookPasses).
+    Behaviour() { passFlags_ = HookUpdate | HookLateUpdate | HookFixedUpdate; }
 
 private:
     friend class Engine;
     friend class SceneObject;
+    template <class T> friend void detail::JoinHookPasses(T& made);
     void AddInvoke(std::string_view method, float delaySeconds, float periodSeconds);
 
     enum Hook : uint8_t
@@ -104,11 +115,18 @@ private:
         HookFixedUpdate = 4,
         Runnable = 128, // live and started: the passes call it
     };
-    void SetRunnable() { passFlags_ = static_cast<uint8_t>(live_ && started_ ? passFlags_ | Runnable : passFlags_ & ~Runnable); }
+    void SetHookPasses(uint8_t hooks)
+    {
+        passFlags_ = static_cast<uint8_t>((passFlags_ & ~(HookUpdate | HookLateUpdate | HookFixedUpdate)) | hooks);
+    }
+    void SetRunnable()
+    {
+        passFlags_ = static_cast<uint8_t>(live_ && started_ ? passFlags_ | Runnable : passFlags_ & ~Runnable);
+    }
 
     bool enabled_ = true;
     bool awoken_ = false;
-    bool live_ = false;       // OnEnable delivered, OnDisable not yet
+    bool live_ = false; // OnEnable delivered, OnDisable not yet
     bool started_ = false;
     bool startQueued_ = false;
     bool freeing_ = false;
@@ -116,6 +134,45 @@ private:
     uint64_t creationSeq_ = 0;
     std::vector<std::shared_ptr<RoutineTimer>> timers_;
 };
+
+namespace detail
+{
+// A hook is inherited when T's name for it still means Behaviour's own (an inaccessible redeclaration counts as one).
+template <class T>
+concept InheritsUpdate = requires
+{
+    {
+        &T::Update
+        } -> std::same_as<void (Behaviour::*)()>;
+};
+template <class T>
+concept InheritsLateUpdate = requires
+{
+    {
+        &T::LateUpdate
+        } -> std::same_as<void (Behaviour::*)()>;
+};
+template <class T>
+concept InheritsFixedUpdate = requires
+{
+    {
+        &T::FixedUpdate
+        } -> std::same_as<void (Behaviour::*)()>;
+};
+
+// Sets the passes a newly made object of class T joins; a no-op for anything but a behaviour.
+template <class T> void JoinHookPasses(T& made)
+{
+    if constexpr (std::is_base_of_v<Behaviour, T>)
+    {
+        uint8_t flags = 0;
+        if constexpr (!InheritsUpdate<T>) flags |= Behaviour::HookUpdate;
+        if constexpr (!InheritsLateUpdate<T>) flags |= Behaviour::HookLateUpdate;
+        if constexpr (!InheritsFixedUpdate<T>) flags |= Behaviour::HookFixedUpdate;
+        static_cast<Behaviour&>(made).SetHookPasses(flags);
+    }
+}
+} // namespace detail
 
 } // namespace engine
 

@@ -10,6 +10,7 @@
 // Fields are read from and written to data through FieldCodec<V> (see FieldCodec.h); methods are called by name
 // from Invoke, SendMessage, clip events and editor events.
 
+#include "engine/core/Component.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Object.h"
 
@@ -146,7 +147,11 @@ public:
         {
             info_.fromObject = [](Object* o) -> void* { return static_cast<void*>(dynamic_cast<T*>(o)); };
             if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
-                info_.createObject = [] { return std::unique_ptr<Object>(new T()); };
+                info_.createObject = [] {
+                    auto made = std::unique_ptr<T>(new T());
+                    detail::JoinHookPasses(*made);
+                    return std::unique_ptr<Object>(std::move(made));
+                };
         }
         else if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
         {

@@ -28,6 +28,13 @@ void SceneObject::SetActive(bool active)
     Engine::Current().RefreshActiveTree(*this);
 }
 
+void SceneObject::SetLayer(int layer)
+{
+    if (layer_ == layer) return;
+    layer_ = layer;
+    transform().ReportChange();
+}
+
 Component& SceneObject::Attach(std::unique_ptr<Component> component)
 {
     Component& ref = *component;

@@ -29,7 +29,7 @@ public:
     void SetTag(std::string tag) { tag_ = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
-    void SetLayer(int layer) { layer_ = layer; }
+    void SetLayer(int layer);
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -46,6 +46,7 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto owned = std::unique_ptr<T>(new T(std::forward<A>(args)...));
         T& ref = *owned;
+        detail::JoinHookPasses(ref);
         Attach(std::move(owned));
         return ref;
     }

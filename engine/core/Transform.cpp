@@ -82,6 +82,7 @@ Vector3 Transform::position() const
 void Transform::SetPosition(const Vector3& p)
 {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    Touched();
 }
 
 Quaternion Transform::rotation() const
@@ -94,14 +95,23 @@ void Transform::SetRotation(const Quaternion& q)
 {
     const glm::quat n = glm::normalize(glm::quat(q));
     localRotation_ = parent_ ? Quaternion(glm::normalize(glm::inverse(glm::quat(parent_->rotation())) * n)) : n;
+    Touched();
 }
 
-void Transform::SetLocalRotation(const Quaternion& q) { localRotation_ = glm::normalize(glm::quat(q)); }
+void Transform::SetLocalRotation(const Quaternion& q)
+{
+    localRotation_ = glm::normalize(glm::quat(q));
+    Touched();
+}
 
 Vector3 Transform::eulerAngles() const { return QuatToEuler(rotation()); }
 void Transform::SetEulerAngles(const Vector3& d) { SetRotation(EulerToQuat(d)); }
 Vector3 Transform::localEulerAngles() const { return QuatToEuler(localRotation_); }
-void Transform::SetLocalEulerAngles(const Vector3& d) { localRotation_ = EulerToQuat(d); }
+void Transform::SetLocalEulerAngles(const Vector3& d)
+{
+    localRotation_ = EulerToQuat(d);
+    Touched();
+}
 
 Vector3 Transform::lossyScale() const
 {
@@ -139,7 +149,7 @@ void Transform::Rotate(const Vector3& eulerDegrees, Space relativeTo)
 {
     const glm::quat e = EulerToQuat(eulerDegrees);
     if (relativeTo == Space::Self)
-        localRotation_ = glm::normalize(glm::quat(localRotation_) * e);
+        SetLocalRotation(glm::normalize(glm::quat(localRotation_) * e));
     else
         SetRotation(glm::normalize(e * glm::quat(rotation())));
 }
@@ -151,7 +161,7 @@ void Transform::Rotate(const Vector3& axis, float degrees, Space relativeTo)
         return;
     a = glm::normalize(a);
     if (relativeTo == Space::Self)
-        localRotation_ = glm::normalize(glm::quat(localRotation_) * glm::angleAxis(degrees * kDeg, a));
+        SetLocalRotation(glm::normalize(glm::quat(localRotation_) * glm::angleAxis(degrees * kDeg, a)));
     else
         SetRotation(glm::normalize(glm::angleAxis(degrees * kDeg, a) * glm::quat(rotation())));
 }
@@ -228,6 +238,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays)
         std::erase(self.scene_->roots_, &self);
 
     parent_ = newParent;
+    Touched();
     if (parent_)
     {
         parent_->children_.push_back(this);

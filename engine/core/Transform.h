@@ -31,13 +31,21 @@ public:
 
     // Local pose (relative to the parent).
     Vector3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
+    void SetLocalPosition(const Vector3& p)
+    {
+        localPosition_ = p;
+        Touched();
+    }
     Quaternion localRotation() const { return localRotation_; }
     void SetLocalRotation(const Quaternion& q);
     Vector3 localEulerAngles() const; // each in [0, 360)
     void SetLocalEulerAngles(const Vector3& degrees);
     Vector3 localScale() const { return localScale_; }
-    void SetLocalScale(const Vector3& s) { localScale_ = s; }
+    void SetLocalScale(const Vector3& s)
+    {
+        localScale_ = s;
+        Touched();
+    }
     void SetPositionAndRotation(const Vector3& position, const Quaternion& rotation);
 
     // Axes in world space.
@@ -79,7 +87,28 @@ public:
     bool IsChildOf(const Transform& other) const;
     void DetachChildren();
 
+    // ---- Change reports (engine use) ----------------------------------------------------------------------
+    // A transform given a list appends itself to it at its first change of pose, scale or parent after it was
+    // given the list or taken off it (ChangeTaken); nullptr stops the reports.
+    void SetChangeList(std::vector<Transform*>* list)
+    {
+        changeList_ = list;
+        changeReported_ = false;
+    }
+    void ChangeTaken() { changeReported_ = false; }
+    // Reports a change of the object the transform's pose does not show (its layer).
+    void ReportChange() { Touched(); }
+
 private:
+    void Touched()
+    {
+        if (changeList_ && !changeReported_)
+        {
+            changeReported_ = true;
+            changeList_->push_back(this);
+        }
+    }
+
     friend class SceneObject;
     friend class Engine;
     Transform() = default;
@@ -89,6 +118,8 @@ private:
     Vector3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    std::vector<Transform*>* changeList_ = nullptr;
+    bool changeReported_ = false;
 };
 
 } // namespace engine

@@ -2,86 +2,86 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/nav/NavDetour.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/nav/NavSurfaces.h"
 
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
 #include <cmath>
 #include <limits>
-#include <queue>
+#include <vector>
 
 namespace engine
 {
 namespace
 {
 
-using Graph = NavMeshSurface::Graph;
+constexpr int kMaxPathPolygons = 4096;
+constexpr int kMaxCorners = 1024;
+static_assert(sizeof(Vector3) == 3 * sizeof(float)); // corners are read as Detour float triples
 
 bool Finite(const Vector3& v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-// Closest point to p on triangle abc (Ericson, Real-Time Collision Detection 5.1.5).
-Vector3 ClosestOnTriangle(const Vector3& p, const Vector3& a, const Vector3& b, const Vector3& c)
+dtQueryFilter FilterOf(int areaMask)
 {
-    const Vector3 ab = b - a, ac = c - a, ap = p - a;
-    const float d1 = Vector3::Dot(ab, ap), d2 = Vector3::Dot(ac, ap);
-    if (d1 <= 0 && d2 <= 0) return a;
-    const Vector3 bp = p - b;
-    const float d3 = Vector3::Dot(ab, bp), d4 = Vector3::Dot(ac, bp);
-    if (d3 >= 0 && d4 <= d3) return b;
-    const float vc = d1 * d4 - d3 * d2;
-    if (vc <= 0 && d1 >= 0 && d3 <= 0) return a + ab * (d1 / (d1 - d3));
-    const Vector3 cp = p - c;
-    const float d5 = Vector3::Dot(ab, cp), d6 = Vector3::Dot(ac, cp);
-    if (d6 >= 0 && d5 <= d6) return c;
-    const float vb = d5 * d2 - d1 * d6;
-    if (vb <= 0 && d2 >= 0 && d6 <= 0) return a + ac * (d2 / (d2 - d6));
-    const float va = d3 * d6 - d5 * d4;
-    if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0) return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
-    const float denom = 1.0f / (va + vb + vc);
-    return a + ab * (vb * denom) + ac * (vc * denom);
+    dtQueryFilter f;
+    f.setIncludeFlags(detail::FlagsOfAreaMask(areaMask));
+    f.setExcludeFlags(0);
+    return f;
 }
 
 struct Found
 {
-    const NavMeshSurface* surface = nullptr;
-    int polygon = -1;
+    const detail::NavDetour* mesh = nullptr;
+    dtPolyRef polygon = 0;
     Vector3 point;
-    Vector3 normal;
     float distance = std::numeric_limits<float>::infinity();
 };
 
+// The nearest mesh point within maxDistance over every enabled surface.
 Found Nearest(const Vector3& p, float maxDistance, int areaMask)
 {
     Found best;
     Engine* e = Engine::TryCurrent();
     const NavSurfaces* surfaces = e ? e->FindService<NavSurfaces>() : nullptr;
     if (!surfaces) return best;
+    const dtQueryFilter filter = FilterOf(areaMask);
+    const float extents[3] = {maxDistance, maxDistance, maxDistance};
     for (const NavMeshSurface* s : surfaces->list)
     {
-        const Graph& g = s->graph();
-        for (size_t i = 0; i < g.polygons.size(); ++i)
-        {
-            const Graph::Polygon& poly = g.polygons[i];
-            if (!(poly.areaBit & areaMask)) continue;
-            const auto& v = poly.vertices;
-            for (size_t k = 1; k + 1 < v.size(); ++k)
-            {
-                const Vector3& a = g.vertices[static_cast<size_t>(v[0])];
-                const Vector3& b = g.vertices[static_cast<size_t>(v[k])];
-                const Vector3& c = g.vertices[static_cast<size_t>(v[k + 1])];
-                const Vector3 q = ClosestOnTriangle(p, a, b, c);
-                const float d = Vector3::Distance(p, q);
-                if (d < best.distance && d <= maxDistance)
-                {
-                    best = Found{s, static_cast<int>(i), q, Vector3::Cross(b - a, c - a).normalized(), d};
-                    if (best.normal.y < 0) best.normal = -best.normal;
-                }
-            }
-        }
+        const detail::NavDetour* d = s->detour();
+        if (!d) continue;
+        dtPolyRef ref = 0;
+        Vector3 q;
+        if (dtStatusFailed(d->query->findNearestPoly(&p.x, extents, &filter, &ref, &q.x)) || !ref) continue;
+        const float distance = Vector3::Distance(p, q);
+        if (distance <= maxDistance && distance < best.distance) best = Found{d, ref, q, distance};
     }
     return best;
+}
+
+// The polygon's area and upward normal.
+void Describe(const detail::NavDetour& d, dtPolyRef ref, int& area, Vector3& normal)
+{
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    area = 0;
+    normal = Vector3::up();
+    if (dtStatusFailed(d.mesh->getTileAndPolyByRef(ref, &tile, &poly))) return;
+    area = poly->getArea();
+    if (poly->vertCount < 3) return;
+    const auto at = [&](int i)
+    {
+        return Vector3(tile->verts[poly->verts[i] * 3], tile->verts[poly->verts[i] * 3 + 1],
+                       tile->verts[poly->verts[i] * 3 + 2]);
+    };
+    Vector3 n = Vector3::Cross(at(1) - at(0), at(2) - at(0)).normalized();
+    if (n.y < 0) n = -n;
+    if (n != Vector3()) normal = n;
 }
 
 } // namespace
@@ -95,12 +95,13 @@ bool NavMesh::SamplePosition(const Vector3& source, NavMeshHit& hit, float maxDi
                     source.y, source.z, maxDistance);
         return false;
     }
-    const Found f = Nearest(source, maxDistance, areaMask);
-    if (!f.surface) return false;
+    const Found f = Nearest(source, std::min(maxDistance, 1.0e5f), areaMask);
+    if (!f.mesh) return false;
+    int area = 0;
+    Describe(*f.mesh, f.polygon, area, hit.normal);
     hit.position = f.point;
-    hit.normal = f.normal;
     hit.distance = f.distance;
-    hit.mask = f.surface->graph().polygons[static_cast<size_t>(f.polygon)].areaBit;
+    hit.mask = 1 << area;
     hit.hit = true;
     return true;
 }
@@ -115,105 +116,40 @@ bool NavMesh::CalculatePath(const Vector3& source, const Vector3& target, int ar
         return false;
     }
     const Found from = Nearest(source, kStartReach, areaMask);
-    if (!from.surface) return false;
+    if (!from.mesh) return false;
     // The goal is looked for on the start's surface: paths never cross surfaces.
-    const Graph& g = from.surface->graph();
-    int goal = -1;
+    const detail::NavDetour& d = *from.mesh;
+    const dtQueryFilter filter = FilterOf(areaMask);
+    const Vector3 reach = d.boundsMax - d.boundsMin + Vector3(1, 1, 1) +
+                          Vector3(std::fabs(target.x), std::fabs(target.y), std::fabs(target.z));
+    dtPolyRef goal = 0;
     Vector3 goalPoint;
-    float goalDistance = std::numeric_limits<float>::infinity();
-    for (size_t i = 0; i < g.polygons.size(); ++i)
-    {
-        const auto& poly = g.polygons[i];
-        if (!(poly.areaBit & areaMask)) continue;
-        for (size_t k = 1; k + 1 < poly.vertices.size(); ++k)
-        {
-            const Vector3 q = ClosestOnTriangle(target, g.vertices[static_cast<size_t>(poly.vertices[0])],
-                                                g.vertices[static_cast<size_t>(poly.vertices[k])],
-                                                g.vertices[static_cast<size_t>(poly.vertices[k + 1])]);
-            const float d = Vector3::Distance(q, target);
-            if (d < goalDistance)
-            {
-                goalDistance = d;
-                goal = static_cast<int>(i);
-                goalPoint = q;
-            }
-        }
-    }
+    if (dtStatusFailed(d.query->findNearestPoly(&target.x, &reach.x, &filter, &goal, &goalPoint.x)) || !goal)
+        return false;
 
-    // A* over polygons, centre to centre.
-    const size_t n = g.polygons.size();
-    std::vector<float> cost(n, std::numeric_limits<float>::infinity());
-    std::vector<int> parent(n, -1);
-    std::vector<Vector3> via(n);
-    std::vector<bool> closed(n, false);
-    using Entry = std::pair<float, int>;
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
-    const int start = from.polygon;
-    cost[static_cast<size_t>(start)] = 0;
-    open.emplace(Vector3::Distance(g.polygons[static_cast<size_t>(start)].centre, goalPoint), start);
-    int best = start;
-    float bestH = std::numeric_limits<float>::infinity();
-    while (!open.empty())
-    {
-        const int at = open.top().second;
-        open.pop();
-        if (closed[static_cast<size_t>(at)]) continue;
-        closed[static_cast<size_t>(at)] = true;
-        const auto& poly = g.polygons[static_cast<size_t>(at)];
-        const float h = Vector3::Distance(poly.centre, goalPoint);
-        if (h < bestH)
-        {
-            bestH = h;
-            best = at;
-        }
-        if (at == goal)
-        {
-            best = goal;
-            break;
-        }
-        for (const auto& [next, crossing] : poly.neighbours)
-        {
-            const auto& np = g.polygons[static_cast<size_t>(next)];
-            if (!(np.areaBit & areaMask) || closed[static_cast<size_t>(next)]) continue;
-            const float c = cost[static_cast<size_t>(at)] + Vector3::Distance(poly.centre, crossing) +
-                            Vector3::Distance(crossing, np.centre);
-            if (c < cost[static_cast<size_t>(next)])
-            {
-                cost[static_cast<size_t>(next)] = c;
-                parent[static_cast<size_t>(next)] = at;
-                via[static_cast<size_t>(next)] = crossing;
-                open.emplace(c + Vector3::Distance(np.centre, goalPoint), next);
-            }
-        }
-    }
-
+    std::vector<dtPolyRef> corridor(kMaxPathPolygons);
+    int count = 0;
+    d.query->findPath(from.polygon, goal, &from.point.x, &goalPoint.x, &filter, corridor.data(), &count,
+                      kMaxPathPolygons);
+    if (count == 0) return false;
     Vector3 end = goalPoint;
     path.status = NavMeshPathStatus::PathComplete;
-    if (best != goal)
+    if (corridor[static_cast<size_t>(count - 1)] != goal)
     {
         // Partial: the point of the nearest reachable polygon closest to the target.
         path.status = NavMeshPathStatus::PathPartial;
-        const auto& poly = g.polygons[static_cast<size_t>(best)];
-        float d = std::numeric_limits<float>::infinity();
-        for (size_t k = 1; k + 1 < poly.vertices.size(); ++k)
-        {
-            const Vector3 q = ClosestOnTriangle(target, g.vertices[static_cast<size_t>(poly.vertices[0])],
-                                                g.vertices[static_cast<size_t>(poly.vertices[k])],
-                                                g.vertices[static_cast<size_t>(poly.vertices[k + 1])]);
-            if (Vector3::Distance(q, target) < d)
-            {
-                d = Vector3::Distance(q, target);
-                end = q;
-            }
-        }
+        d.query->closestPointOnPoly(corridor[static_cast<size_t>(count - 1)], &target.x, &end.x, nullptr);
     }
-    std::vector<Vector3> reversed{end};
-    for (int at = best; parent[static_cast<size_t>(at)] >= 0; at = parent[static_cast<size_t>(at)])
-        reversed.push_back(via[static_cast<size_t>(at)]);
-    reversed.push_back(from.point);
-    for (auto it = reversed.rbegin(); it != reversed.rend(); ++it)
-        if (path.corners.empty() || Vector3::Distance(path.corners.back(), *it) > 1e-5f) path.corners.push_back(*it);
-    return true;
+    std::vector<Vector3> corners(kMaxCorners);
+    int cornerCount = 0;
+    d.query->findStraightPath(&from.point.x, &end.x, corridor.data(), count, &corners[0].x, nullptr, nullptr,
+                              &cornerCount, kMaxCorners);
+    for (int i = 0; i < cornerCount; ++i)
+    {
+        const Vector3& c = corners[static_cast<size_t>(i)];
+        if (path.corners.empty() || Vector3::Distance(path.corners.back(), c) > 1e-5f) path.corners.push_back(c);
+    }
+    return !path.corners.empty();
 }
 
 } // namespace engine

@@ -1,7 +1,8 @@
 #pragma once
 // The navigation mesh: walkable convex polygons in world space from scene data (NavMeshSurface), with their
-// adjacency (polygons sharing an edge) and explicit links, queried through the static NavMesh API. Paths are
-// found by A* over polygon adjacency and run through the midpoints of the shared edges.
+// adjacency (polygons sharing an edge) and explicit links, queried through the static NavMesh API. Each surface is
+// a Detour mesh: points are found by its nearest-polygon query, paths by its polygon path and pulled taut along
+// the corridor (the corners are where the path bends round the mesh's edges).
 
 #include "engine/core/Math.h"
 

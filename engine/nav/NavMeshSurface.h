@@ -5,13 +5,15 @@
 #include "engine/nav/NavMesh.h"
 
 #include <memory>
-#include <utility>
-#include <vector>
 
 namespace engine
 {
 
 template <class T> struct FieldAccess;
+namespace detail
+{
+struct NavDetour;
+}
 
 class NavMeshSurface final : public Behaviour
 {
@@ -20,20 +22,8 @@ public:
     // Replaces the mesh; bad polygons (fewer than 3 vertices, indices out of range) are logged and dropped.
     void SetData(NavMeshData data);
 
-    // Built form, made on first query after a change.
-    struct Graph
-    {
-        struct Polygon
-        {
-            std::vector<int> vertices;
-            Vector3 centre;
-            int areaBit = 1;
-            std::vector<std::pair<int, Vector3>> neighbours; // polygon, crossing point (shared edge midpoint)
-        };
-        std::vector<Vector3> vertices;
-        std::vector<Polygon> polygons;
-    };
-    const Graph& graph() const;
+    // The Detour mesh of the data, built on the first query after a change; none when no polygon is usable.
+    const detail::NavDetour* detour() const;
 
     NavMeshSurface();
     ~NavMeshSurface() override;
@@ -45,7 +35,8 @@ protected:
 private:
     friend struct FieldAccess<NavMeshSurface>;
     NavMeshData data_;
-    mutable std::unique_ptr<Graph> graph_;
+    mutable std::unique_ptr<detail::NavDetour> detour_;
+    mutable bool built_ = false;
 };
 
 } // namespace engine

@@ -118,46 +118,70 @@ std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3
 bool Physics::SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
                          float maxDistance, int layerMask, QueryTriggerInteraction triggers)
 {
-    Vector3 unit;
-    if (!RadiusOk("SphereCast", radius)) return false;
-    PhysicsWorld* w = CastSetup("SphereCast", origin, direction, maxDistance, unit);
-    if (!w) return false;
-    return w->Sweep(origin, Vector3(), radius, unit, maxDistance, Filter(*w, layerMask, triggers), hit);
+    return SphereCast(origin, radius, direction, hit, maxDistance, layerMask, triggers, CastOptions{});
+}
+
+bool Physics::SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
+                         float maxDistance, int layerMask, QueryTriggerInteraction triggers, const CastOptions& options)
+{
+    return CapsuleCast(origin, origin, radius, direction, hit, maxDistance, layerMask, triggers, options);
 }
 
 std::vector<RaycastHit> Physics::SphereCastAll(const Vector3& origin, float radius, const Vector3& direction,
                                                float maxDistance, int layerMask, QueryTriggerInteraction triggers)
 {
-    std::vector<RaycastHit> hits;
-    Vector3 unit;
-    if (!RadiusOk("SphereCastAll", radius)) return hits;
-    if (PhysicsWorld* w = CastSetup("SphereCastAll", origin, direction, maxDistance, unit))
-        w->SweepAll(origin, Vector3(), radius, unit, maxDistance, Filter(*w, layerMask, triggers), hits);
-    return hits;
+    return SphereCastAll(origin, radius, direction, maxDistance, layerMask, triggers, CastOptions{});
+}
+
+std::vector<RaycastHit> Physics::SphereCastAll(const Vector3& origin, float radius, const Vector3& direction,
+                                               float maxDistance, int layerMask, QueryTriggerInteraction triggers,
+                                               const CastOptions& options)
+{
+    return CapsuleCastAll(origin, origin, radius, direction, maxDistance, layerMask, triggers, options);
 }
 
 bool Physics::CapsuleCast(const Vector3& point1, const Vector3& point2, float radius, const Vector3& direction,
                           RaycastHit& hit, float maxDistance, int layerMask, QueryTriggerInteraction triggers)
 {
+    return CapsuleCast(point1, point2, radius, direction, hit, maxDistance, layerMask, triggers, CastOptions{});
+}
+
+bool Physics::CapsuleCast(const Vector3& point1, const Vector3& point2, float radius, const Vector3& direction,
+                          RaycastHit& hit, float maxDistance, int layerMask, QueryTriggerInteraction triggers,
+                          const CastOptions& options)
+{
     Vector3 unit;
-    if (!RadiusOk("CapsuleCast", radius) || !Finite(point2)) return false;
-    PhysicsWorld* w = CastSetup("CapsuleCast", point1, direction, maxDistance, unit);
+    const char* caller = point1 == point2 ? "SphereCast" : "CapsuleCast";
+    if (!RadiusOk(caller, radius) || !Finite(point2)) return false;
+    PhysicsWorld* w = CastSetup(caller, point1, direction, maxDistance, unit);
     if (!w) return false;
     const Vector3 center = (point1 + point2) * 0.5f;
-    return w->Sweep(center, point2 - center, radius, unit, maxDistance, Filter(*w, layerMask, triggers), hit);
+    PhysicsWorld::QueryFilter filter = Filter(*w, layerMask, triggers);
+    filter.cast = &options;
+    return w->Sweep(center, point2 - center, radius, unit, maxDistance, filter, hit);
 }
 
 std::vector<RaycastHit> Physics::CapsuleCastAll(const Vector3& point1, const Vector3& point2, float radius,
                                                 const Vector3& direction, float maxDistance, int layerMask,
                                                 QueryTriggerInteraction triggers)
 {
+    return CapsuleCastAll(point1, point2, radius, direction, maxDistance, layerMask, triggers, CastOptions{});
+}
+
+std::vector<RaycastHit> Physics::CapsuleCastAll(const Vector3& point1, const Vector3& point2, float radius,
+                                                const Vector3& direction, float maxDistance, int layerMask,
+                                                QueryTriggerInteraction triggers, const CastOptions& options)
+{
     std::vector<RaycastHit> hits;
     Vector3 unit;
-    if (!RadiusOk("CapsuleCastAll", radius) || !Finite(point2)) return hits;
-    if (PhysicsWorld* w = CastSetup("CapsuleCastAll", point1, direction, maxDistance, unit))
+    const char* caller = point1 == point2 ? "SphereCastAll" : "CapsuleCastAll";
+    if (!RadiusOk(caller, radius) || !Finite(point2)) return hits;
+    if (PhysicsWorld* w = CastSetup(caller, point1, direction, maxDistance, unit))
     {
         const Vector3 center = (point1 + point2) * 0.5f;
-        w->SweepAll(center, point2 - center, radius, unit, maxDistance, Filter(*w, layerMask, triggers), hits);
+        PhysicsWorld::QueryFilter filter = Filter(*w, layerMask, triggers);
+        filter.cast = &options;
+        w->SweepAll(center, point2 - center, radius, unit, maxDistance, filter, hits);
     }
     return hits;
 }

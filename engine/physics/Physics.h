@@ -10,6 +10,7 @@
 #include "engine/core/Object.h"
 #include "engine/physics/Ray.h"
 
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -18,6 +19,7 @@ namespace engine
 
 class Collider;
 class Rigidbody;
+class SceneObject;
 class Transform;
 
 enum class QueryTriggerInteraction
@@ -36,6 +38,19 @@ struct RaycastHit
 
     Rigidbody* rigidbody() const;
     Transform* transform() const;
+};
+
+// What a sphere or capsule cast reports beyond its mask and trigger rule. By default a cast leaves out colliders
+// its start shape already overlaps, which keeps the caster's own colliders out of its hits.
+struct CastOptions
+{
+    // Colliders the start shape already overlaps are hits at distance 0: the point is the collider's point
+    // deepest in the shape, the normal the direction that separates the shape from it.
+    bool reportStartOverlaps = false;
+    // The caster: colliders on this object and below it are never reported.
+    const SceneObject* ignore = nullptr;
+    // When set, only the colliders it accepts are reported.
+    std::function<bool(const Collider&)> filter;
 };
 
 class Physics
@@ -78,6 +93,20 @@ public:
     CapsuleCastAll(const Vector3& point1, const Vector3& point2, float radius, const Vector3& direction,
                    float maxDistance = kInfinity, int layerMask = kDefaultRaycastLayers,
                    QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+
+    // The same casts with CastOptions.
+    static bool SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
+                           float maxDistance, int layerMask, QueryTriggerInteraction triggers,
+                           const CastOptions& options);
+    static std::vector<RaycastHit> SphereCastAll(const Vector3& origin, float radius, const Vector3& direction,
+                                                 float maxDistance, int layerMask, QueryTriggerInteraction triggers,
+                                                 const CastOptions& options);
+    static bool CapsuleCast(const Vector3& point1, const Vector3& point2, float radius, const Vector3& direction,
+                            RaycastHit& hit, float maxDistance, int layerMask, QueryTriggerInteraction triggers,
+                            const CastOptions& options);
+    static std::vector<RaycastHit> CapsuleCastAll(const Vector3& point1, const Vector3& point2, float radius,
+                                                  const Vector3& direction, float maxDistance, int layerMask,
+                                                  QueryTriggerInteraction triggers, const CastOptions& options);
 
     // ---- Overlaps --------------------------------------------------------------------------------------
     // Colliders touching the sphere, nearest surface first. The pointers are valid for this frame.

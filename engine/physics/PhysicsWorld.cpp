@@ -15,6 +15,9 @@
 #include <array>
 #include <btBulletDynamicsCommon.h>
 #include <cmath>
+#include <functional>
+#include <limits>
+#include <unordered_map>
 
 namespace engine
 {
@@ -57,7 +60,6 @@ struct ColliderSlot
     uint64_t id = 0;
     uint64_t listensEpoch = ~0ull; // Impl::listenEpoch when `listens` was found
     bool listens = false;
-    int movedStep = -1000;          // last step its static pose changed
     BodySlot* body = nullptr;       // the body it moves with
     ObjectRecord* record = nullptr; // the Bullet object that carries its shape
     std::unique_ptr<btCollisionShape> shape;
@@ -73,6 +75,7 @@ struct ColliderSlot
     bool trigger = false;
     bool dirty = false;
     bool badPose = false;
+    bool watching = false; // its transform reports changes to Impl::moved
     Vector3 pos;
     Quaternion rot;
     Vector3 scale{1, 1, 1};
@@ -91,6 +94,10 @@ struct BodySlot
     Vector3 lastPos;
     Quaternion lastRot;
     Vector3 preVelocity;
+    // Convex pieces swept for continuous collision, posed in the body's centre-of-mass frame, and the
+    // smallest of their inner extents (a step shorter than half of it needs no sweep).
+    std::vector<std::pair<const btConvexShape*, btTransform>> sweepShapes;
+    float sweepExtent = 0;
     float dampingDt = -1;
     bool dirty = false;
     bool kinematic = false;
@@ -319,6 +326,55 @@ struct BroadphaseFilter final : btOverlapFilterCallback
     }
 };
 
+// The nearest collider a continuous body's shape meets along its step, approached head-on.
+struct ContinuousSweep final : btCollisionWorld::ConvexResultCallback
+{
+    ContinuousSweep(const ObjectRecord& self, const btVector3& motion) : self(self), motion(motion) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const auto* r = static_cast<const ObjectRecord*>(o->getUserPointer());
+        if (!r || r == &self || r->kind == ObjectRecord::Kind::Trigger) return false;
+        return !(o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) && PairAllowed(self, *r);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override
+    {
+        const btVector3 n = normalInWorld ? r.m_hitNormalLocal
+                                          : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        if (n.dot(motion) >= 0) return m_closestHitFraction; // moving along or away
+        const auto* rec = static_cast<const ObjectRecord*>(r.m_hitCollisionObject->getUserPointer());
+        const ColliderSlot* slot =
+            rec ? rec->ColliderAt(r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1) : nullptr;
+        if (slot && (slot->trigger || !(slot->collideMask & self.layerBits) || !(slot->layerBit & self.collideMask)))
+            return m_closestHitFraction;
+        if (r.m_hitFraction < m_closestHitFraction)
+        {
+            m_closestHitFraction = r.m_hitFraction;
+            normal = n.normalized();
+        }
+        return m_closestHitFraction;
+    }
+    const ObjectRecord& self;
+    btVector3 motion;
+    btVector3 normal{0, 0, 0};
+};
+
+// Bullet's world with continuous collision of our own around its integration: `before` may shorten a body's
+// motion for the step (its velocity), `after` gives it back.
+struct SweptWorld final : btDiscreteDynamicsWorld
+{
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    std::function<void(btScalar)> before, after;
+
+protected:
+    void integrateTransforms(btScalar timeStep) override
+    {
+        if (before) before(timeStep);
+        btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+        if (after) after(timeStep);
+    }
+};
+
 struct PairKey
 {
     uint64_t a = 0, b = 0;
@@ -435,7 +491,13 @@ bool QueryAccepts(const ObjectRecord* rec, const PhysicsWorld::QueryFilter& f)
 
 bool QueryAccepts(const ColliderSlot* slot, const PhysicsWorld::QueryFilter& f)
 {
-    return slot && (slot->layerBit & static_cast<uint32_t>(f.layerMask)) && (f.hitTriggers || !slot->trigger);
+    if (!slot || !(slot->layerBit & static_cast<uint32_t>(f.layerMask)) || (!f.hitTriggers && slot->trigger))
+        return false;
+    if (!f.cast) return true;
+    if (f.cast->ignore)
+        for (const SceneObject* o = slot->object; o; o = o->ParentObject())
+            if (o == f.cast->ignore) return false;
+    return !f.cast->filter || f.cast->filter(*slot->collider);
 }
 
 const ObjectRecord* RecordOf(const btCollisionObject* o)
@@ -553,6 +615,8 @@ struct SweepCallback final : btCollisionWorld::ConvexResultCallback
     HitSink sink;
 };
 
+// Colliders a query shape overlaps: per collider its deepest point, the normal that separates the shape from
+// it, and the distance of its nearest point from `center`.
 struct OverlapCallback final : btCollisionWorld::ContactResultCallback
 {
     OverlapCallback(const PhysicsWorld::QueryFilter& f, const btCollisionObject& q, const Vector3& c)
@@ -568,25 +632,34 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback
                              const btCollisionObjectWrapper* w1, int, int index1) override
     {
         const bool queryIs0 = w0->getCollisionObject() == &query;
-        const btCollisionObject* other = queryIs0 ? w1->getCollisionObject() : w0->getCollisionObject();
-        const ObjectRecord* rec = RecordOf(other);
+        const ObjectRecord* rec = RecordOf(queryIs0 ? w1->getCollisionObject() : w0->getCollisionObject());
         const ColliderSlot* slot = rec ? rec->ColliderAt(queryIs0 ? index1 : index0) : nullptr;
         if (!QueryAccepts(slot, filter)) return 0;
         const Vector3 p = FromBt(queryIs0 ? cp.getPositionWorldOnB() : cp.getPositionWorldOnA());
+        const Vector3 n = FromBt(queryIs0 ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB);
         const float d = Vector3::Distance(p, center);
-        for (auto& [s, dist] : found)
-            if (s == slot)
+        for (Found& e : found)
+            if (e.slot == slot)
             {
-                dist = std::min(dist, d);
+                if (cp.getDistance() < e.depth) e.point = p, e.normal = n, e.depth = cp.getDistance();
+                e.nearest = std::min(e.nearest, d);
                 return 0;
             }
-        found.emplace_back(slot, d);
+        found.push_back(Found{slot, p, n, cp.getDistance(), d});
         return 0;
     }
+    struct Found
+    {
+        const ColliderSlot* slot;
+        Vector3 point;
+        Vector3 normal;
+        float depth;
+        float nearest;
+    };
     PhysicsWorld::QueryFilter filter;
     const btCollisionObject& query;
     Vector3 center;
-    std::vector<std::pair<const ColliderSlot*, float>> found;
+    std::vector<Found> found;
 };
 
 } // namespace
@@ -600,15 +673,26 @@ struct PhysicsWorld::Impl
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    SweptWorld world{&dispatcher, &broadphase, &solver, &config};
+    // Continuous bodies whose motion this step was shortened, with their velocity and the surface they met.
+    struct Shortened
+    {
+        BodySlot* body;
+        btVector3 velocity;
+        btVector3 normal;
+    };
+    std::vector<Shortened> shortened;
 
     std::vector<std::unique_ptr<ColliderSlot>> colliders;
-    // Per collider, how often SyncPoses looks at it: kEveryStep, kInTurn (a root static that stood still
-    // lately) or kNever (a body's solid collider: SyncBody watches its layer).
+    // Per collider, when SyncPoses looks at it: kEveryStep, kOnReport (a root static: its transform reports
+    // changes of pose, scale, parent and layer) or kNever (a body's solid collider: SyncBody watches its layer).
     std::vector<uint8_t> cadence;
-    static constexpr uint8_t kEveryStep = 0, kInTurn = 1, kNever = 2;
+    static constexpr uint8_t kEveryStep = 0, kOnReport = 1, kNever = 2;
     std::vector<std::unique_ptr<BodySlot>> bodies;
     std::vector<ColliderSlot*> dirtyColliders;
+    // Transforms of static colliders that changed since the last step, and how many colliders watch each.
+    std::vector<Transform*> moved;
+    std::unordered_map<Transform*, int> watchers;
     std::vector<BodySlot*> dirtyBodies;
     std::array<uint32_t, LayerMask::kLayerCount> rows;
     bool hitTriggers = true;
@@ -635,6 +719,75 @@ struct PhysicsWorld::Impl
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
         gCompoundChildShapePairCallback = &ChildPairAllowed;
         gCompoundCompoundChildShapePairCallback = &ChildPairAllowed;
+        world.before = [this](btScalar dt) { LimitAndSweep(dt); };
+        world.after = [this](btScalar) { RestoreShortened(); };
+    }
+
+    // ---- Speed limit and continuous collision -----------------------------------------------------------
+
+    void LimitAndSweep(btScalar dt)
+    {
+        shortened.clear();
+        for (const auto& slot : bodies)
+        {
+            BodySlot& b = *slot;
+            if (!b.record.inWorld || b.kinematic || !b.body->isActive()) continue;
+            btRigidBody& body = *b.body;
+            btVector3 v = body.getLinearVelocity();
+            const float limit = b.rb->maxLinearVelocity_;
+            if (limit > 0 && std::isfinite(limit) && v.length2() > limit * limit)
+            {
+                v *= limit / v.length();
+                body.setLinearVelocity(v);
+            }
+            if (b.rb->collisionDetection_ != CollisionDetectionMode::Continuous || b.sweepShapes.empty()) continue;
+            const btVector3 motion = v * dt;
+            if (motion.length2() < 0.25f * b.sweepExtent * b.sweepExtent) continue;
+            ContinuousSweep sweep(b.record, motion);
+            const btTransform& pose = body.getWorldTransform();
+            for (const auto& [shape, local] : b.sweepShapes)
+            {
+                const btTransform from = pose * local;
+                btTransform to = from;
+                to.setOrigin(from.getOrigin() + motion);
+                world.convexSweepTest(shape, from, to, sweep, 0.0f);
+            }
+            if (!sweep.hasHit()) continue;
+            // Up to the surface, then the rest of the step slides along it.
+            const btVector3& n = sweep.normal;
+            const btVector3 allowed = motion - (1.0f - sweep.m_closestHitFraction) * motion.dot(n) * n;
+            shortened.push_back(Shortened{&b, v, n});
+            body.setLinearVelocity(allowed / dt);
+        }
+    }
+
+    // The shortened bodies keep their velocity less its part into the surface they met.
+    void RestoreShortened()
+    {
+        for (const Shortened& s : shortened)
+        {
+            const btScalar into = s.velocity.dot(s.normal);
+            s.body->body->setLinearVelocity(into < 0 ? s.velocity - into * s.normal : s.velocity);
+        }
+        shortened.clear();
+    }
+
+    // Linear and angular factors from the body's frozen axes.
+    static void ApplyConstraints(BodySlot& b)
+    {
+        Rigidbody& rb = *b.rb; // fields from data arrive unchecked
+        rb.constraints_ = rb.constraints_ & RigidbodyConstraints::FreezeAll;
+        if (rb.collisionDetection_ != CollisionDetectionMode::Continuous)
+            rb.collisionDetection_ = CollisionDetectionMode::Discrete;
+        if (!std::isfinite(rb.maxLinearVelocity_) || rb.maxLinearVelocity_ < 0) rb.maxLinearVelocity_ = 0;
+        const int c = static_cast<int>(rb.constraints_);
+        const auto axis = [c](RigidbodyConstraints frozen) { return c & static_cast<int>(frozen) ? 0.0f : 1.0f; };
+        b.body->setLinearFactor(btVector3(axis(RigidbodyConstraints::FreezePositionX),
+                                          axis(RigidbodyConstraints::FreezePositionY),
+                                          axis(RigidbodyConstraints::FreezePositionZ)));
+        b.body->setAngularFactor(btVector3(axis(RigidbodyConstraints::FreezeRotationX),
+                                           axis(RigidbodyConstraints::FreezeRotationY),
+                                           axis(RigidbodyConstraints::FreezeRotationZ)));
     }
 
     ~Impl()
@@ -711,6 +864,39 @@ struct PhysicsWorld::Impl
         {
             b.dirty = true;
             dirtyBodies.push_back(&b);
+        }
+    }
+
+    void Watch(ColliderSlot& s)
+    {
+        if (s.watching) return;
+        s.watching = true;
+        if (++watchers[s.transform] == 1) s.transform->SetChangeList(&moved);
+    }
+
+    void Unwatch(ColliderSlot& s)
+    {
+        if (!s.watching) return;
+        s.watching = false;
+        const auto it = watchers.find(s.transform);
+        if (--it->second > 0) return;
+        watchers.erase(it);
+        s.transform->SetChangeList(nullptr);
+        std::erase(moved, s.transform);
+    }
+
+    // Static colliders whose transforms (or layers) changed since the last step take their new pose now.
+    void SyncMoved()
+    {
+        if (moved.empty()) return;
+        std::vector<Transform*> changed;
+        changed.swap(moved);
+        for (Transform* t : changed)
+        {
+            t->ChangeTaken();
+            for (const auto& c : t->gameObject().components())
+                if (const auto* collider = dynamic_cast<const Collider*>(c.get()); collider && collider->slot_)
+                    SyncAndPlace(*collider->slot_);
         }
     }
 
@@ -806,6 +992,7 @@ struct PhysicsWorld::Impl
         world.addCollisionObject(s.own.get(), 1, -1);
         s.ownRecord.inWorld = true;
         s.record = &s.ownRecord;
+        if (!s.body) Watch(s);
     }
 
     void ApplyGravity(BodySlot& b)
@@ -847,6 +1034,7 @@ struct PhysicsWorld::Impl
             body.forceActivationState(ACTIVE_TAG);
             body.setDeactivationTime(0);
         }
+        ApplyConstraints(b);
         body.updateInertiaTensor();
         b.dampingDt = -1;
     }
@@ -932,6 +1120,7 @@ struct PhysicsWorld::Impl
             shape = b.compound.get();
         }
         RefreshRecordBits(b.record);
+        CollectSweepShapes(b, locals);
 
         const btTransform comPose = bodyPose * btTransform(btQuaternion::getIdentity(), ToBt(b.com));
         if (!b.body)
@@ -958,8 +1147,8 @@ struct PhysicsWorld::Impl
         ApplyGravity(b);
         if (!b.kinematic)
         {
-            body.setLinearVelocity(ToBt(rb.velocity_));
-            body.setAngularVelocity(ToBt(rb.angularVelocity_));
+            body.setLinearVelocity(ToBt(rb.velocity_) * body.getLinearFactor());
+            body.setAngularVelocity(ToBt(rb.angularVelocity_) * body.getAngularFactor());
         }
         else
         {
@@ -968,6 +1157,32 @@ struct PhysicsWorld::Impl
         }
         b.lastPos = t.position();
         b.lastRot = t.rotation();
+    }
+
+    // The body's convex pieces in its centre-of-mass frame, for continuous collision.
+    static void CollectSweepShapes(BodySlot& b, const std::vector<btTransform>& locals)
+    {
+        b.sweepShapes.clear();
+        b.sweepExtent = std::numeric_limits<float>::max();
+        const btTransform toCom(btQuaternion::getIdentity(), ToBt(-b.com));
+        for (size_t i = 0; i < b.solids.size(); ++i)
+        {
+            const auto* convex = dynamic_cast<const btConvexShape*>(b.solids[i]->shape.get());
+            if (!convex) continue;
+            b.sweepShapes.emplace_back(convex, toCom * locals[i]);
+            float extent = 0;
+            if (const auto* box = dynamic_cast<const btBoxShape*>(convex))
+            {
+                const btVector3 h = box->getHalfExtentsWithMargin();
+                extent = std::min({h.x(), h.y(), h.z()});
+            }
+            else if (const auto* capsule = dynamic_cast<const btCapsuleShape*>(convex))
+                extent = capsule->getRadius();
+            else if (const auto* sphere = dynamic_cast<const btSphereShape*>(convex))
+                extent = sphere->getRadius();
+            b.sweepExtent = std::min(b.sweepExtent, extent);
+        }
+        if (b.sweepShapes.empty()) b.sweepExtent = 0;
     }
 
     void SyncStructure()
@@ -1022,7 +1237,6 @@ struct PhysicsWorld::Impl
         if (!s.body && pos == s.pos && rot == s.rot) return;
         s.pos = pos;
         s.rot = rot;
-        s.movedStep = steps;
         const btTransform pose = Pose(pos, rot) * btTransform(btQuaternion::getIdentity(), ToBt(s.offset));
         s.own->setWorldTransform(pose);
         if (!s.body)
@@ -1124,9 +1338,10 @@ struct PhysicsWorld::Impl
                 body.activate(true);
                 body.applyCentralForce(ToBt(rb.force_));
                 body.applyTorque(ToBt(rb.torque_));
-                body.setLinearVelocity(body.getLinearVelocity() + ToBt(rb.velocityChange_));
+                body.setLinearVelocity(body.getLinearVelocity() + ToBt(rb.velocityChange_) * body.getLinearFactor());
                 body.applyTorqueImpulse(ToBt(rb.angularImpulse_));
-                body.setAngularVelocity(body.getAngularVelocity() + ToBt(rb.angularVelocityChange_));
+                body.setAngularVelocity(body.getAngularVelocity() +
+                                        ToBt(rb.angularVelocityChange_) * body.getAngularFactor());
             }
             if (b.dampingDt != dt)
             {
@@ -1144,25 +1359,25 @@ struct PhysicsWorld::Impl
         b.preVelocity = b.kinematic ? Vector3() : FromBt(body.getLinearVelocity());
     }
 
-    // Static colliders that stood still for a while are looked at every kStaticStride-th step (each one in
-    // turn); those that moved recently, triggers on bodies and colliders with a parent, every step.
-    static constexpr int kStaticStride = 8;
-    static constexpr int kHotSteps = 50;
+    static uint8_t CadenceOf(const ColliderSlot& s)
+    {
+        if (!s.own && s.body) return kNever;
+        return s.own && !s.body && s.watching && !s.transform->parent() ? kOnReport : kEveryStep;
+    }
+
+    // Syncs a collider and sets when it is looked at next.
+    void SyncAndPlace(ColliderSlot& s)
+    {
+        const size_t i = s.index;
+        SyncCollider(s);
+        if (i < colliders.size() && colliders[i].get() == &s) cadence[i] = CadenceOf(s);
+    }
 
     void SyncPoses(float dt, bool all)
     {
-        const size_t phase = static_cast<size_t>(steps % kStaticStride);
+        SyncMoved();
         for (size_t i = 0; i < colliders.size(); ++i)
-        {
-            if (!all && (cadence[i] == kNever || (cadence[i] == kInTurn && i % kStaticStride != phase))) continue;
-            ColliderSlot& s = *colliders[i];
-            SyncCollider(s);
-            if (i < colliders.size() && colliders[i].get() == &s)
-                cadence[i] = !s.own && s.body ? kNever
-                             : s.own && !s.body && steps - s.movedStep > kHotSteps && !s.transform->parent()
-                                 ? kInTurn
-                                 : kEveryStep;
-        }
+            if (all || cadence[i] == kEveryStep) SyncAndPlace(*colliders[i]);
         for (size_t i = 0; i < bodies.size(); ++i)
         {
             Prefetch(i + 2);
@@ -1475,7 +1690,10 @@ PhysicsWorld::~PhysicsWorld()
     if (gLive == this) gLive = nullptr, gLiveEngine = nullptr;
     engine_.RemoveStageHook(hookId_);
     for (auto& s : impl_->colliders)
+    {
+        impl_->Unwatch(*s);
         s->collider->slot_ = nullptr;
+    }
     for (auto& b : impl_->bodies)
         b->rb->slot_ = nullptr;
 }
@@ -1544,6 +1762,7 @@ void PhysicsWorld::RemoveCollider(Collider& collider)
     Impl& w = *impl_;
     if (s->record && s->record->kind == ObjectRecord::Kind::Body) w.DetachBody(*s->record->body);
     w.RemoveOwn(*s);
+    w.Unwatch(*s);
     std::erase(w.dirtyColliders, s);
     w.ErasePairsOf(s->id);
     collider.slot_ = nullptr;
@@ -1645,8 +1864,8 @@ void PhysicsWorld::SetBodyVelocity(Rigidbody& body, const Vector3& linear, const
     body.velocity_ = linear;
     body.angularVelocity_ = angular;
     if (!b || !b->record.inWorld || b->kinematic) return;
-    b->body->setLinearVelocity(ToBt(linear));
-    b->body->setAngularVelocity(ToBt(angular));
+    b->body->setLinearVelocity(ToBt(linear) * b->body->getLinearFactor());
+    b->body->setAngularVelocity(ToBt(angular) * b->body->getAngularFactor());
     if (linear != Vector3() || angular != Vector3()) b->body->activate(true);
 }
 
@@ -1759,6 +1978,16 @@ void PhysicsWorld::RunSweep(const Vector3& center, const Vector3& capsuleHalfAxi
     SweepCallback cb(filter, all, length);
     const btTransform from(orient, ToBt(center));
     const btTransform to(orient, ToBt(center + direction * length));
+    if (filter.cast && filter.cast->reportStartOverlaps)
+    {
+        btCollisionObject query;
+        query.setCollisionShape(shape.get());
+        query.setWorldTransform(from);
+        OverlapCallback overlaps(filter, query, center);
+        impl_->world.contactTest(&query, overlaps);
+        for (const auto& f : overlaps.found)
+            cb.sink.Add(*f.slot, f.point, Vector3(f.normal).normalized(), 0.0f);
+    }
     impl_->world.convexSweepTest(shape.get(), from, to, cb, 0.0f);
     *static_cast<HitSink*>(sinkOut) = std::move(cb.sink);
 }
@@ -1792,10 +2021,10 @@ void PhysicsWorld::OverlapSphere(const Vector3& center, float radius, const Quer
     impl_->world.contactTest(&query, cb);
     std::sort(cb.found.begin(), cb.found.end(),
               [](const auto& x, const auto& y)
-              { return x.second != y.second ? x.second < y.second : x.first->id < y.first->id; });
-    for (const auto& [slot, d] : cb.found)
+              { return x.nearest != y.nearest ? x.nearest < y.nearest : x.slot->id < y.slot->id; });
+    for (const auto& f : cb.found)
     {
-        out.push_back(slot->collider);
+        out.push_back(f.slot->collider);
         if (firstOnly) return;
     }
 }

@@ -56,6 +56,7 @@ public:
     {
         int layerMask = Physics::kAllLayers;
         bool hitTriggers = true;
+        const CastOptions* cast = nullptr; // sweeps only
     };
     // Ray from origin along a unit direction: the nearest hit, or every collider's nearest hit, nearest first.
     bool Raycast(const Vector3& origin, const Vector3& direction, float distance, const QueryFilter& filter,

@@ -169,6 +169,43 @@ void Rigidbody::SetIsKinematic(bool kinematic)
     PropertiesChanged();
 }
 
+void Rigidbody::SetConstraints(RigidbodyConstraints constraints)
+{
+    constraints_ = constraints & RigidbodyConstraints::FreezeAll;
+    PropertiesChanged();
+}
+
+void Rigidbody::SetFreezeRotation(bool freeze)
+{
+    const int rotation = static_cast<int>(RigidbodyConstraints::FreezeRotation);
+    SetConstraints(static_cast<RigidbodyConstraints>(freeze ? static_cast<int>(constraints_) | rotation
+                                                            : static_cast<int>(constraints_) & ~rotation));
+}
+
+void Rigidbody::SetCollisionDetectionMode(CollisionDetectionMode mode)
+{
+    if (mode != CollisionDetectionMode::Discrete && mode != CollisionDetectionMode::Continuous)
+    {
+        Log::Errorf("Rigidbody on '{}': collision detection mode {} is unknown; using discrete", gameObject().name(),
+                    static_cast<int>(mode));
+        mode = CollisionDetectionMode::Discrete;
+    }
+    collisionDetection_ = mode;
+    PropertiesChanged();
+}
+
+void Rigidbody::SetMaxLinearVelocity(float speed)
+{
+    if (!std::isfinite(speed) || speed < 0)
+    {
+        Log::Errorf("Rigidbody on '{}': maximum linear velocity {} is not >= 0; using 0 (no limit)",
+                    gameObject().name(), speed);
+        speed = 0;
+    }
+    maxLinearVelocity_ = speed;
+    PropertiesChanged();
+}
+
 void Rigidbody::PropertiesChanged()
 {
     if (PhysicsWorld* w = slot_ ? World() : nullptr) w->BodyChanged(*this);
@@ -285,6 +322,9 @@ template <> struct FieldAccess<Rigidbody>
     static constexpr auto angularDrag = &Rigidbody::angularDrag_;
     static constexpr auto useGravity = &Rigidbody::useGravity_;
     static constexpr auto isKinematic = &Rigidbody::isKinematic_;
+    static constexpr auto constraints = &Rigidbody::constraints_;
+    static constexpr auto collisionDetectionMode = &Rigidbody::collisionDetection_;
+    static constexpr auto maxLinearVelocity = &Rigidbody::maxLinearVelocity_;
 };
 
 ZK_REFLECT(Rigidbody, Behaviour)
@@ -293,6 +333,9 @@ ZK_REFLECT(Rigidbody, Behaviour)
     .field("angularDrag", FieldAccess<Rigidbody>::angularDrag)
     .field("useGravity", FieldAccess<Rigidbody>::useGravity)
     .field("isKinematic", FieldAccess<Rigidbody>::isKinematic)
+    .field("constraints", FieldAccess<Rigidbody>::constraints)
+    .field("collisionDetectionMode", FieldAccess<Rigidbody>::collisionDetectionMode)
+    .field("maxLinearVelocity", FieldAccess<Rigidbody>::maxLinearVelocity)
     .method("WakeUp", &Rigidbody::WakeUp)
     .method("Sleep", &Rigidbody::Sleep);
 

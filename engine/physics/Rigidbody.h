@@ -27,6 +27,39 @@ enum class ForceMode
     VelocityChange, // m/s, at once, whatever the mass
 };
 
+// Axes a body may not move or turn along (world axes), as bits; combine with |.
+enum class RigidbodyConstraints : int
+{
+    None = 0,
+    FreezePositionX = 1 << 1,
+    FreezePositionY = 1 << 2,
+    FreezePositionZ = 1 << 3,
+    FreezeRotationX = 1 << 4,
+    FreezeRotationY = 1 << 5,
+    FreezeRotationZ = 1 << 6,
+    FreezePosition = FreezePositionX | FreezePositionY | FreezePositionZ,
+    FreezeRotation = FreezeRotationX | FreezeRotationY | FreezeRotationZ,
+    FreezeAll = FreezePosition | FreezeRotation,
+};
+constexpr RigidbodyConstraints operator|(RigidbodyConstraints a, RigidbodyConstraints b)
+{
+    return static_cast<RigidbodyConstraints>(static_cast<int>(a) | static_cast<int>(b));
+}
+constexpr RigidbodyConstraints operator&(RigidbodyConstraints a, RigidbodyConstraints b)
+{
+    return static_cast<RigidbodyConstraints>(static_cast<int>(a) & static_cast<int>(b));
+}
+constexpr bool Any(RigidbodyConstraints c)
+{
+    return c != RigidbodyConstraints::None;
+}
+
+enum class CollisionDetectionMode : int
+{
+    Discrete = 0,   // contacts found at the end of each step; a thin or distant collider may be crossed
+    Continuous = 1, // the body's own shape is swept along each step's motion and stops at what it meets
+};
+
 class Rigidbody final : public Behaviour
 {
 public:
@@ -58,6 +91,19 @@ public:
     bool isKinematic() const { return isKinematic_; }
     // Switching keeps the pose; a body turning dynamic starts at rest.
     void SetIsKinematic(bool kinematic);
+    // Frozen axes hold through gravity, forces, contacts and velocity writes; teleports and MovePosition ignore them.
+    RigidbodyConstraints constraints() const { return constraints_; }
+    void SetConstraints(RigidbodyConstraints constraints);
+    bool freezeRotation() const
+    {
+        return (constraints_ & RigidbodyConstraints::FreezeRotation) == RigidbodyConstraints::FreezeRotation;
+    }
+    void SetFreezeRotation(bool freeze);
+    CollisionDetectionMode collisionDetectionMode() const { return collisionDetection_; }
+    void SetCollisionDetectionMode(CollisionDetectionMode mode);
+    // The body's speed is held at or below this after each step's contacts; 0 means no limit.
+    float maxLinearVelocity() const { return maxLinearVelocity_; }
+    void SetMaxLinearVelocity(float speed); // >= 0; other values are logged and read as 0
 
     // ---- Forces ----------------------------------------------------------------------------------------
     void AddForce(const Vector3& force, ForceMode mode = ForceMode::Force);
@@ -91,6 +137,9 @@ private:
     float angularDrag_ = 0.05f;
     bool useGravity_ = true;
     bool isKinematic_ = false;
+    RigidbodyConstraints constraints_ = RigidbodyConstraints::None;
+    CollisionDetectionMode collisionDetection_ = CollisionDetectionMode::Discrete;
+    float maxLinearVelocity_ = 0.0f;
 
     // Motion kept while out of the world, applied when it joins.
     Vector3 velocity_;

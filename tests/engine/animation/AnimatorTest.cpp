@@ -380,6 +380,55 @@ TEST_F(AnimatorTest, RootMotionMovesAlongTheObjectOnlyWhenApplied)
     EXPECT_NEAR(a.transform().eulerAngles().y, 135.0f, 0.01f);
 }
 
+// Sums the root motion it reads each physics step, as a controller turning it into a body velocity does.
+class StepReader final : public Behaviour
+{
+public:
+    Vector3 total;
+    int steps = 0;
+    void FixedUpdate() override
+    {
+        total += GetComponent<Animator>()->deltaPosition();
+        ++steps;
+    }
+};
+
+class AnimatorPhysicsStep : public AnimatorTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(AnimatorPhysicsStep, RootMotionReadPerStepCoversTheClipsDistanceAtAnyFrameRate)
+{
+    Time::SetFixedDeltaTime(0.02f);
+    json data = Controller();
+    data["layers"][0]["states"][0]["rootMotion"] = {{"velocity", {0, 0, 2}}};
+    Animator& a = Make(data, AnimatorUpdateMode::AnimatePhysics);
+    auto& reader = a.gameObject().AddComponent<StepReader>();
+    const int fps = GetParam();
+    StepFrames(fps * 11 / 10, 1.0 / fps); // 1.1 s: 55 steps, events at 0.2 and 0.7 s of the looping clip
+    EXPECT_EQ(reader.steps, 55);
+    // The first step's reader runs before any advance.
+    EXPECT_NEAR(reader.total.z, 2.0f * 0.02f * 54, 0.01f * 2.16f);
+    EXPECT_EQ(Count("r:OnHit"), 2);
+    EXPECT_NEAR(a.GetCurrentAnimatorStateInfo(0).normalizedTime, 1.1f / 0.5f, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Animation, AnimatorPhysicsStep, ::testing::Values(30, 60, 120));
+
+TEST_F(AnimatorTest, PerFrameModeStaysTheDefaultAndSkipsPhysicsSteps)
+{
+    Time::SetFixedDeltaTime(0.02f);
+    SceneObject& o = TestWorld::Make("Plain");
+    Animator& a = o.AddComponent<Animator>();
+    EXPECT_EQ(a.updateMode(), AnimatorUpdateMode::Normal);
+    json data = Controller();
+    data["layers"][0]["states"][0]["rootMotion"] = {{"velocity", {0, 0, 2}}};
+    a.SetController(AnimatorController::Parse(data, "test"));
+    auto& reader = o.AddComponent<StepReader>();
+    StepFrames(30, 1.0 / 30); // two steps a frame read the same frame's delta twice
+    EXPECT_NEAR(reader.total.z / (2.0f * 0.02f * (reader.steps - 1)), 1.67f, 0.1f);
+}
+
 TEST_F(AnimatorTest, RootMotionCurveCountsWholeLoops)
 {
     json data = Controller();

@@ -1,7 +1,9 @@
+#include "engine/assets/Instantiate.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Reflection.h"
 #include "tests/testkit/TestWorld.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -23,22 +25,19 @@ public:
     void Awake() override
     {
         gCalls.push_back(label + ":Awake");
-        if (onAwake)
-            onAwake(*this);
+        if (onAwake) onAwake(*this);
     }
     void OnEnable() override { gCalls.push_back(label + ":OnEnable"); }
     void Start() override
     {
         gCalls.push_back(label + ":Start");
-        if (onStart)
-            onStart(*this);
+        if (onStart) onStart(*this);
     }
     void FixedUpdate() override { gCalls.push_back(label + ":FixedUpdate"); }
     void Update() override
     {
         gCalls.push_back(label + ":Update");
-        if (onUpdate)
-            onUpdate(*this);
+        if (onUpdate) onUpdate(*this);
     }
     void LateUpdate() override { gCalls.push_back(label + ":LateUpdate"); }
     void OnDisable() override { gCalls.push_back(label + ":OnDisable"); }
@@ -51,7 +50,61 @@ class Early : public Recorder
 {
 };
 
+// Three levels whose hooks each call their base's; the middle one keeps its overrides protected.
+struct LevelCounts
+{
+    int update = 0, late = 0, fixed = 0;
+};
+std::array<LevelCounts, 3> gLevels;
+
+class LevelOne : public Behaviour
+{
+public:
+    void Update() override
+    {
+        Behaviour::Update();
+        ++gLevels[0].update;
+    }
+    void LateUpdate() override
+    {
+        Behaviour::LateUpdate();
+        ++gLevels[0].late;
+    }
+};
+
+class LevelTwo : public LevelOne
+{
+protected:
+    void Update() override
+    {
+        LevelOne::Update();
+        ++gLevels[1].update;
+    }
+    void FixedUpdate() override
+    {
+        Behaviour::FixedUpdate();
+        ++gLevels[1].fixed;
+    }
+};
+
+class LevelThree : public LevelTwo
+{
+public:
+    void Update() override
+    {
+        LevelTwo::Update();
+        ++gLevels[2].update;
+    }
+    void FixedUpdate() override
+    {
+        LevelTwo::FixedUpdate();
+        ++gLevels[2].fixed;
+    }
+};
+
 ZK_REFLECT(Recorder, Behaviour);
+ZK_REFLECT(LevelOne, Behaviour);
+ZK_REFLECT(LevelThree, LevelOne);
 ZK_REFLECT(Early, Recorder).executionOrder(-100);
 
 class LifecycleTest : public zk::testkit::TestWorld
@@ -97,15 +150,39 @@ TEST_F(LifecycleTest, HooksRunInFrameOrder)
     EXPECT_TRUE(Take().empty());
 }
 
+TEST_F(LifecycleTest, OverridesThatCallTheirBasesStayInEveryPass)
+{
+    Time::SetFixedDeltaTime(0.02f);
+    gLevels = {};
+    SceneObject& added = Make("added");
+    added.AddComponent<LevelThree>();
+    SceneObject& fromData = Make("data");
+    fromData.AddComponent(
+        std::unique_ptr<Component>(static_cast<Component*>(Registry::Find("LevelThree")->createObject().release())));
+    StepFrames(100, 0.02);
+    for (const LevelCounts& level : gLevels)
+        EXPECT_EQ(level.update, 200);
+    EXPECT_EQ(gLevels[0].late, 200);
+    EXPECT_EQ(gLevels[1].fixed, 200);
+    EXPECT_EQ(gLevels[2].fixed, 200);
+
+    // A copy keeps the passes of its class.
+    gLevels = {};
+    Instantiate(added);
+    StepFrames(1, 0.02);
+    EXPECT_EQ(gLevels[2].update, 3);
+    EXPECT_EQ(gLevels[2].fixed, 3);
+}
+
 TEST_F(LifecycleTest, StartNeverRunsInsideTheCreatorsCode)
 {
     // Objects created in Awake, Start and Update all start at the beginning of the next frame.
     SceneObject& host = Make("host");
     auto& r = Add(host, "host");
     r.onStart = [this](Recorder&) { Add(Make("fromStart"), "fromStart"); };
-    r.onUpdate = [this](Recorder& self) {
-        if (engine().time().frameCount == 1)
-            Add(Make("fromUpdate"), "fromUpdate");
+    r.onUpdate = [this](Recorder& self)
+    {
+        if (engine().time().frameCount == 1) Add(Make("fromUpdate"), "fromUpdate");
         self.onUpdate = nullptr;
     };
     Take();
@@ -172,7 +249,8 @@ TEST_F(LifecycleTest, ExecutionOrderRunsLowerFirstThenCreationOrder)
     StepFrames(1, 0.01);
     Take();
     StepFrames(1, 0.01);
-    EXPECT_EQ(Take(), (Calls{"early:Update", "a:Update", "b:Update", "early:LateUpdate", "a:LateUpdate", "b:LateUpdate"}));
+    EXPECT_EQ(Take(),
+              (Calls{"early:Update", "a:Update", "b:Update", "early:LateUpdate", "a:LateUpdate", "b:LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, RefReadsNoneAfterTheEndOfFrameFree)
@@ -285,7 +363,8 @@ TEST_F(LifecycleTest, NoFixedStepsAtTimeScaleZeroOrWithAZeroStep)
     Add(Make(), "f");
     StepFrames(1, 0.02);
     Take();
-    const auto fixedCount = [&] {
+    const auto fixedCount = [&]
+    {
         const Calls calls = Take();
         return std::count(calls.begin(), calls.end(), "f:FixedUpdate");
     };
@@ -313,7 +392,8 @@ TEST_F(LifecycleTest, SendMessageReachesEveryBehaviourEnabledOrNot)
         int hits = 0;
         void Ping() { ++hits; }
     };
-    static bool registered = [] {
+    static bool registered = []
+    {
         Reflect<Receiver, Behaviour>("LifecycleReceiver").method("Ping", &Receiver::Ping);
         return true;
     }();

@@ -4,6 +4,7 @@
 #include "engine/nav/NavMeshSurface.h"
 #include "tests/testkit/TestWorld.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace engine
@@ -22,6 +23,28 @@ NavMeshData LMesh(bool linkIsland = false)
     d.areas = {0, 0, 0, 3};
     if (linkIsland) d.links = {1, 3};
     return d;
+}
+
+// A 3 x 3 grid of 2 m cells (x and z 0..6) around a missing centre cell: a block to walk round.
+NavMeshData BlockGrid()
+{
+    NavMeshData d;
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i)
+            d.vertices.emplace_back(2.0f * static_cast<float>(i), 0.0f, 2.0f * static_cast<float>(j));
+    const auto at = [](int i, int j) { return i + 4 * j; };
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i)
+            if (i != 1 || j != 1) d.polygons.push_back({at(i, j), at(i, j + 1), at(i + 1, j + 1), at(i + 1, j)});
+    return d;
+}
+
+float Length(const std::vector<Vector3>& corners)
+{
+    float total = 0;
+    for (size_t i = 1; i < corners.size(); ++i)
+        total += Vector3::Distance(corners[i - 1], corners[i]);
+    return total;
 }
 
 class NavMeshFixture : public zk::testkit::TestWorld
@@ -156,6 +179,54 @@ TEST_F(NavMeshPathing, AgentOffTheMeshRefusesDestinationsAndWarpPlacesIt)
     EXPECT_TRUE(agent.SetDestination({1, 0, 1}));
     agent.SetAvoidancePriority(150);
     EXPECT_EQ(agent.avoidancePriority(), 99);
+}
+
+struct Crossing
+{
+    Vector3 from, to;
+    float length;   // the shortest way round the block, by its corners
+    size_t corners; // start, block corners, end
+};
+class NavMeshCorridor : public NavMeshFixture, public ::testing::WithParamInterface<Crossing>
+{
+};
+
+TEST_P(NavMeshCorridor, PathAcrossTheGridIsTheShortestStringPulledOne)
+{
+    Surface(BlockGrid());
+    const Crossing c = GetParam();
+    NavMeshPath path;
+    ASSERT_TRUE(NavMesh::CalculatePath(c.from, c.to, NavMesh::kAllAreas, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+    ASSERT_EQ(path.corners.size(), c.corners);
+    EXPECT_NEAR(Length(path.corners), c.length, 1e-3f);
+    for (size_t i = 1; i + 1 < path.corners.size(); ++i) // the bends lie on the block's corners
+    {
+        const Vector3 p = path.corners[i];
+        EXPECT_TRUE((p.x == 2 || p.x == 4) && (p.z == 2 || p.z == 4)) << p.x << ", " << p.z;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Nav, NavMeshCorridor,
+                         ::testing::Values(
+                             // Diagonally past one corner of the block.
+                             Crossing{{0.5f, 0, 0.5f}, {5.5f, 0, 5.5f}, 2 * std::sqrt(3.5f * 3.5f + 1.5f * 1.5f), 3},
+                             // Straight at its middle: round two corners.
+                             Crossing{{0.5f, 0, 3}, {5.5f, 0, 3}, 2 * std::sqrt(1.5f * 1.5f + 1.0f) + 2, 4},
+                             // Along the open side: straight.
+                             Crossing{{0.5f, 0, 1}, {5.5f, 0, 1}, 5, 2}));
+
+TEST_F(NavMeshPathing, AgentReachesADoorHandleSampledWithinAMetreOfTheMesh)
+{
+    Surface(LMesh());
+    NavMeshAgent& agent = Agent({0.5f, 0, 0.5f});
+    NavMeshHit hit;
+    ASSERT_TRUE(NavMesh::SamplePosition({3.5f, 0.9f, 4.3f}, hit, 1.0f)); // a handle beside the far edge
+    EXPECT_NEAR(Vector3::Distance(hit.position, {3.5f, 0, 4}), 0, 1e-4f);
+    ASSERT_TRUE(agent.SetDestination(hit.position));
+    StepSeconds(5, 0.02);
+    EXPECT_NEAR(Vector3::Distance(agent.transform().position(), hit.position), 0, 1e-3f);
+    EXPECT_FALSE(agent.hasPath());
 }
 
 TEST_F(NavMeshPathing, BadPolygonsAreDroppedWithAnError)

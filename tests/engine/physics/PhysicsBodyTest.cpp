@@ -368,6 +368,9 @@ TEST_F(PhysicsShapes, FieldsSetFromDataShapeTheBody)
     set(*box, "Collider", "isTrigger", false);
     set(*body, "Rigidbody", "mass", 3);
     set(*body, "Rigidbody", "useGravity", true);
+    set(*body, "Rigidbody", "constraints", 2 | 8 | 112); // free along Y only
+    set(*body, "Rigidbody", "collisionDetectionMode", 1);
+    set(*body, "Rigidbody", "maxLinearVelocity", 40);
     auto& boxRef =
         static_cast<BoxCollider&>(o.AddComponent(std::unique_ptr<Component>(static_cast<Component*>(box.release()))));
     auto& bodyRef =
@@ -375,6 +378,10 @@ TEST_F(PhysicsShapes, FieldsSetFromDataShapeTheBody)
     engine().EndBuild();
     EXPECT_TRUE(ctx.errors.empty());
     EXPECT_EQ(bodyRef.mass(), 3.0f);
+    EXPECT_EQ(bodyRef.constraints(), RigidbodyConstraints::FreezeRotation | RigidbodyConstraints::FreezePositionX |
+                                         RigidbodyConstraints::FreezePositionZ);
+    EXPECT_EQ(bodyRef.collisionDetectionMode(), CollisionDetectionMode::Continuous);
+    EXPECT_EQ(bodyRef.maxLinearVelocity(), 40.0f);
     Steps(150);
     EXPECT_TRUE(log().Contains("size (2, 0, 2) clamped")); // the zero side from data, at build
     EXPECT_NEAR(o.transform().position().y, 0.0f, 0.05f);  // a 0.0001-thick crate lies on the floor
