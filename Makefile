@@ -8,7 +8,7 @@ ifneq ($(shell command -v ccache 2>/dev/null),)
 export CMAKE_CXX_COMPILER_LAUNCHER ?= ccache
 endif
 
-.PHONY: run test setup build bench asan tsan release clean
+.PHONY: run test setup build bench city asan tsan release clean
 
 run: build
 	./build/$(PRESET)/app/zarvok $(ARGS)
@@ -26,6 +26,12 @@ build: setup
 bench:
 	$(MAKE) build PRESET=release
 	for b in build/release/bench/bench_*; do $$b; done
+
+# Regenerates the city kit's data (data/templates/City.json, data/scenes/scene_night.json) from its seed.
+city: setup
+	@test -f build/$(PRESET)/build.ninja || cmake --preset $(PRESET)
+	cmake --build --preset $(PRESET) --target zk_citygen_write
+	./build/$(PRESET)/tools/citygen/zk_citygen_write
 
 asan tsan release:
 	$(MAKE) test PRESET=$@

@@ -1,0 +1,59 @@
+#include "addons/joystick/Joystick.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Reflection.h"
+#include "engine/ui/Canvas.h"
+
+namespace addons::joystick
+{
+
+void Joystick::Reset()
+{
+    held_ = false;
+    value_ = {0, 0};
+    if (handle) handle->SetAnchoredPosition({0, 0});
+}
+
+Joystick* Joystick::Find(std::string_view name)
+{
+    Joystick* found = nullptr;
+    for (Joystick* j : engine::FindAll<Joystick>())
+        if (j->joystickName == name) found = j;
+    return found;
+}
+
+void Joystick::OnPointerDown(engine::PointerEventData& e)
+{
+    held_ = true;
+    pointerId_ = e.pointerId;
+    SetOffset({0, 0});
+}
+
+void Joystick::OnDrag(engine::PointerEventData& e)
+{
+    if (!held_ || e.pointerId != pointerId_) return;
+    const engine::Canvas* canvas = GetComponentInParent<engine::Canvas>();
+    const float scale = canvas && canvas->scaleFactor() > 0 ? canvas->scaleFactor() : 1.0f;
+    SetOffset((e.position - e.pressPosition) / scale);
+}
+
+void Joystick::OnPointerUp(engine::PointerEventData& e)
+{
+    if (e.pointerId == pointerId_) Reset();
+}
+
+void Joystick::SetOffset(const engine::Vector2& canvasOffset)
+{
+    const float range = movementRange > 0 ? movementRange : 1.0f;
+    value_ = {engine::Mathf::Clamp(canvasOffset.x / range, -1.0f, 1.0f),
+              engine::Mathf::Clamp(canvasOffset.y / range, -1.0f, 1.0f)};
+    if (handle) handle->SetAnchoredPosition(value_ * range);
+}
+
+ZK_REFLECT(Joystick, engine::Behaviour)
+    .field("joystickName", &Joystick::joystickName)
+    .field("movementRange", &Joystick::movementRange)
+    .field("handle", &Joystick::handle)
+    .method("Reset", &Joystick::Reset);
+
+} // namespace addons::joystick
