@@ -1,5 +1,6 @@
 #include "game/TarnLib/Common/JsonTool.h"
 
+#include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
 #include "engine/net/Files.h"
 
@@ -100,16 +101,13 @@ std::string JsonTool::DumpCompact(const nlohmann::json& value)
 
 std::optional<nlohmann::json> JsonTool::ParseObject(std::string_view json)
 {
-    nlohmann::json parsed;
-    try
+    engine::JsonInput::Parsed input = engine::JsonInput::Parse(json);
+    if (!input.value)
     {
-        parsed = nlohmann::json::parse(json.begin(), json.end());
-    }
-    catch (const nlohmann::json::exception& e)
-    {
-        engine::Log::Errorf("JsonTool: not valid JSON: {}", e.what());
+        engine::Log::Errorf("JsonTool: not valid JSON: {}", input.error);
         return std::nullopt;
     }
+    nlohmann::json parsed = std::move(*input.value);
     if (!parsed.is_object())
     {
         engine::Log::Errorf("JsonTool: expected a JSON object, got {}", parsed.type_name());

@@ -1,6 +1,7 @@
 #include "game/TarnLib/NET/AdsManager.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/SceneObject.h"
@@ -71,14 +72,14 @@ void LogConfigText(std::string_view key, std::string_view json, bool maskIds)
         engine::Log::Infof("[AdsManager] {}: {}", key, json);
         return;
     }
-    nlohmann::json parsed = nlohmann::json::parse(json.begin(), json.end(), nullptr, false);
-    if (parsed.is_discarded())
+    engine::JsonInput::Parsed parsed = engine::JsonInput::Parse(json);
+    if (!parsed.value)
     {
         engine::Log::Infof("[AdsManager] {}: ({} bytes, not JSON)", key, json.size());
         return;
     }
-    MaskUnitIds(parsed);
-    engine::Log::Infof("[AdsManager] {}: {}", key, Common::JsonTool::DumpCompact(parsed));
+    MaskUnitIds(*parsed.value); // depth bounded by the parse
+    engine::Log::Infof("[AdsManager] {}: {}", key, Common::JsonTool::DumpCompact(*parsed.value));
 #endif
 }
 

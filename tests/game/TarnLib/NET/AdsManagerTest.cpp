@@ -237,6 +237,13 @@ TEST_F(AdsManagerStartUp, ConfigurationTextsReachTheLogOnlyInDebugAndNeverTheirU
 #endif
     EXPECT_FALSE(log().Contains("secret-fa-unit"));
     EXPECT_FALSE(log().Contains("secret-native-unit"));
+
+    // A hostile text never reaches the masking walk deeper than the parse allows.
+    const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+    AdsManager::InitDataNetwork(deep);
+#ifndef ZK_RELEASE
+    EXPECT_TRUE(log().Contains("dataNetwork: (400000 bytes, not JSON)"));
+#endif
 }
 
 class AdsManagerFormats : public ads_test::AdsWorld
