@@ -192,6 +192,19 @@ TEST_F(SandboxTest, SecretsNeverReachTheTraceOrItsFile)
     EXPECT_FALSE(log().Contains("a1b2c3real"));
 }
 
+TEST_F(SandboxTest, ASecretHoldingQuotesOrBackslashesIsRedactedToo)
+{
+    const std::string secret = R"(unit"with\quote)";
+    sandbox().trace().AddSecret(secret, "<unit>");
+    sandbox().trace().Write(0, "main", "max", sandbox::TraceKind::Call, "LoadInterstitial",
+                            {{"adUnitId", secret}, {secret, {"in a list", secret + "/suffix"}}});
+    const std::string text = Trace().Text();
+    EXPECT_EQ(text.find(R"(unit\"with)"), std::string::npos) << text;
+    EXPECT_EQ(text.find("with"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"("adUnitId":"<unit>")"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"("<unit>/suffix")"), std::string::npos) << text;
+}
+
 } // namespace
 
 namespace

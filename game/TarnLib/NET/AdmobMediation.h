@@ -11,6 +11,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
+#include "engine/tween/TweenHandle.h"
 #include "sdk/admob/AdTypes.h"
 #include "sdk/admob/BannerView.h"
 #include "sdk/admob/FullScreenAd.h"
@@ -172,6 +173,7 @@ private:
     bool isInitAO = false, isInitFA = false, isInitRW = false, isInitBN = false, isInitMrec = false;
     bool isOpenAdsJustOpened = false;
     bool isOpenAdsClose = false;
+    engine::TweenHandle openAdsJustOpenedClear; // the armed 5 s clear; cancelled by the next show
 
     // The loaded ads: stored on the SDK thread, read on the main thread, swapped whole so a reader always holds a
     // live ad.

@@ -15,7 +15,11 @@ constexpr const char* Rules = R"({"interstitial": {"isEnable": true, "minTimeInt
     "decreaseInterTPI": 5, "posInfos": [
         {"pos": "mission", "isShow": true, "timeShow": 60}, {"pos": "short", "isShow": true, "timeShow": 30},
         {"pos": "off", "isShow": false, "timeShow": 0}, {"pos": "twice", "isShow": false},
-        {"pos": "twice", "isShow": true}, {"pos": "nointerval", "isShow": true}]}})";
+        {"pos": "twice", "isShow": true}, {"pos": "nointerval", "isShow": true},
+        {"pos": "endless", "isShow": true, "timeShow": 1e39}]}})";
+// An interval of inf - inf: NaN.
+constexpr const char* NanRules = R"({"interstitial": {"isEnable": true, "minTimeInterstitialShow": 20,
+    "decreaseInterTPI": 1e39, "posInfos": [{"pos": "mission", "isShow": true, "timeShow": 1e39}]}})";
 constexpr const char* MaxCore = R"({"typeMediation": 0})";
 
 struct CappingCase
@@ -93,6 +97,17 @@ TEST_F(AdsCapping, EachRequestRaisesOneStatusAndRunsDoneOnceUnlessShown)
          .placement = "nointerval",
          .lastTimeAd = 85,
          .status = "Request nointerval => Delta time: 15 < Interval: 20"},
+        {.name = "an infinite interval from data: the minimum wins",
+         .placement = "endless",
+         .lastTimeAd = 80,
+         .status = "Request endless => Success request || Ready: True",
+         .shows = true},
+        {.name = "a NaN interval from data: the minimum still applies",
+         .placement = "mission",
+         .count = 1,
+         .lastTimeAd = 85,
+         .rules = NanRules,
+         .status = "Request mission => Delta time: 15 < Interval: 20"},
         {.name = "break ads skip placement and interval",
          .placement = "tarn_break_ads",
          .lastTimeAd = 99,
