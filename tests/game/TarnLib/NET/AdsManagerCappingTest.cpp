@@ -22,6 +22,13 @@ constexpr const char* NanRules = R"({"interstitial": {"isEnable": true, "minTime
     "decreaseInterTPI": 1e39, "posInfos": [{"pos": "mission", "isShow": true, "timeShow": 1e39}]}})";
 constexpr const char* MaxCore = R"({"typeMediation": 0})";
 
+// Release builds refuse the debug switch: the request then runs as any other.
+#ifdef ZK_RELEASE
+constexpr bool ReleaseBuild = true;
+#else
+constexpr bool ReleaseBuild = false;
+#endif
+
 struct CappingCase
 {
     const char* name;
@@ -47,7 +54,9 @@ TEST_F(AdsCapping, EachRequestRaisesOneStatusAndRunsDoneOnceUnlessShown)
         {.name = "ignored by the debug switch",
          .placement = "mission",
          .ignore = true,
-         .status = "Request mission => Ignore by script editor"},
+         .status = ReleaseBuild ? "Request mission => Success request || Ready: True"
+                                : "Request mission => Ignore by script editor",
+         .shows = ReleaseBuild},
         {.name = "interstitials off",
          .placement = "mission",
          .rules = R"({"interstitial": {"isEnable": false}})",
@@ -120,7 +129,9 @@ TEST_F(AdsCapping, EachRequestRaisesOneStatusAndRunsDoneOnceUnlessShown)
         {.name = "break ads still honour the debug switch",
          .placement = "tarn_break_ads",
          .ignore = true,
-         .status = "Request tarn_break_ads => Ignore by script editor"},
+         .status = ReleaseBuild ? "Request tarn_break_ads => Success request || Ready: True"
+                                : "Request tarn_break_ads => Ignore by script editor",
+         .shows = ReleaseBuild},
         {.name = "core not ready",
          .placement = "mission",
          .ready = false,

@@ -290,6 +290,15 @@ TEST_F(AdsManagerFormats, TheRewardDebugSwitchGrantsAtOnceWithoutAnAd)
     Facade(R"({"rewarded": {"isEnable": false}})");
     AdsManager::SetIgnoreReward(true);
     int rewarded = 0;
+#ifdef ZK_RELEASE
+    // Release builds refuse the switch: the request runs as any other, and rewarded ads are off.
+    EXPECT_FALSE(AdsManager::ShowRewardVideo("Revice", [&] { ++rewarded; }));
+    EXPECT_EQ(rewarded, 0);
+    EXPECT_TRUE(log().Contains("ignoreReward is a debug switch; it stays off in release builds"));
+    EXPECT_FALSE(AdsManager::IsRewardedReady());
+    AdsManager::SetIgnoreInterstitial(true);
+    EXPECT_TRUE(log().Contains("ignoreInterstitial is a debug switch; it stays off in release builds"));
+#else
     EXPECT_TRUE(AdsManager::ShowRewardVideo("Revice", [&] { ++rewarded; }));
     EXPECT_EQ(rewarded, 1);
     EXPECT_EQ(status.rw, Strings{"Request Revice => Ignore by script editor"});
@@ -297,6 +306,7 @@ TEST_F(AdsManagerFormats, TheRewardDebugSwitchGrantsAtOnceWithoutAnAd)
     EXPECT_TRUE(AdsManager::IsRewardedReady());
     AdsManager::SetIgnoreInterstitial(true);
     EXPECT_TRUE(AdsManager::IsInterstitialReady());
+#endif
 }
 
 TEST_F(AdsManagerFormats, BannerAndMrecCallsForwardOnlyWhileEnabled)
