@@ -2,6 +2,7 @@
 #include "engine/prefs/MemoryPrefs.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/SqlitePrefs.h"
+#include "tests/testkit/FaultVfs.h"
 
 #include <algorithm>
 #include <atomic>
@@ -718,6 +719,65 @@ TEST(SqlitePrefsTest, AReadOnlyFolderKeepsItsSavedValuesReadable)
     ASSERT_TRUE(WIFEXITED(status)) << "child status " << status;
     EXPECT_EQ(WEXITSTATUS(status), 0) << "32: values hidden, 33: a save reported success, 34: the write was lost, "
                                          "35: not one error line saying saves fail";
+}
+
+// Under a file layer that breaks (one write, sync or lock call failing, and every later one) at each moment of a
+// save in turn: the save reports what happened, memory keeps every value, and the next open needs no repair and
+// holds one whole state: the last committed one, or the new one where the save did commit.
+TEST(SqlitePrefsTest, FailingStorageLosesNoCommittedValue)
+{
+    using zk::testkit::FaultVfs;
+    for (const unsigned kind : {FaultVfs::Write, FaultVfs::Sync, FaultVfs::Lock})
+    {
+        int faultsSeen = 0;
+        for (int at = 1; at < 200; ++at)
+        {
+            SCOPED_TRACE(fmt::format("kind {} call {}", kind, at));
+            const TempFolder folder;
+            const fs::path path = folder.path() / "prefs.sqlite";
+            bool saved = false;
+            bool injected = false;
+            {
+                FaultVfs vfs;
+                LogCapture log;
+                auto prefs = SqlitePrefs::Open(path);
+                ASSERT_TRUE(prefs->persistent());
+                prefs->SetInt("a", 1);
+                prefs->SetString("text", "first");
+                ASSERT_TRUE(prefs->Commit());
+                prefs->SetInt("a", 2);
+                prefs->SetString("text", "second");
+                prefs->SetFloat("b", 3.5f);
+                vfs.FailAt(at, kind, true);
+                saved = prefs->Commit();
+                injected = vfs.faults() > 0;
+                EXPECT_EQ(prefs->GetInt("a", 0), 2);
+                EXPECT_EQ(prefs->GetString("text", ""), "second");
+                EXPECT_EQ(prefs->GetFloat("b", 0), 3.5f);
+                if (!injected)
+                {
+                    EXPECT_TRUE(saved);
+                }
+                prefs.reset(); // closing on the broken layer: the run ends here
+            }
+            LogCapture log;
+            const auto reopened = SqlitePrefs::Open(path);
+            EXPECT_TRUE(reopened->persistent());
+            EXPECT_EQ(log.Errors(), std::vector<std::string>{}) << "the next open needs no repair";
+            const bool first =
+                reopened->GetInt("a", 0) == 1 && reopened->GetString("text", "") == "first" && !reopened->HasKey("b");
+            const bool second = reopened->GetInt("a", 0) == 2 && reopened->GetString("text", "") == "second" &&
+                                reopened->GetFloat("b", 0) == 3.5f;
+            EXPECT_TRUE(first || second);
+            if (saved)
+            {
+                EXPECT_TRUE(second) << "a save that reported success is on disk";
+            }
+            if (!injected) break;
+            faultsSeen += !saved;
+        }
+        EXPECT_GT(faultsSeen, 0) << "some fault made a save fail";
+    }
 }
 
 // A child writes and saves until it is killed (SIGKILL) at a different point each round. The file must then open
