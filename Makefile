@@ -34,7 +34,8 @@ fuzz: setup
 	cmake --build --preset fuzz -j $(JOBS) --target $(patsubst fuzz/%.cpp,fuzz_%,$(wildcard fuzz/*.cpp))
 	set -e; for src in fuzz/*.cpp; do t=$$(basename $$src .cpp); mkdir -p build/fuzz/corpus/$$t; \
 	  echo "fuzz_$$t:"; ./build/fuzz/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
-	  build/fuzz/corpus/$$t fuzz/corpus/$$t 2>&1 | grep -E "stat::number_of_executed_units|ERROR|SUMMARY|Done"; done
+	  build/fuzz/corpus/$$t fuzz/corpus/$$t > build/fuzz/$$t.log 2>&1 || { tail -40 build/fuzz/$$t.log; exit 1; }; \
+	  grep -E "stat::number_of_executed_units" build/fuzz/$$t.log; done
 
 asan tsan release:
 	$(MAKE) test PRESET=$@
