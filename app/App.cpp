@@ -4,11 +4,12 @@
 #include "engine/assets/DataLoader.h"
 #include "engine/assets/SceneManager.h"
 #include "engine/core/Engine.h"
+#include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
+#include "engine/net/Files.h"
 #include "engine/prefs/SqlitePrefs.h"
 
 #include <CLI/CLI.hpp>
-
 #include <cstdio>
 #include <filesystem>
 
@@ -21,8 +22,7 @@ namespace
 // source tree the binary was built from.
 std::filesystem::path DefaultDataDir()
 {
-    if (std::filesystem::is_directory("data"))
-        return "data";
+    if (std::filesystem::is_directory("data")) return "data";
     return std::filesystem::path(ZK_SOURCE_DIR) / "data";
 }
 
@@ -32,6 +32,17 @@ int Fail(const std::string& line)
     return 1;
 }
 
+// One line naming the file when boot.json is missing, unreadable, malformed or not an object; empty when sound.
+std::string CheckBootFile(const std::filesystem::path& file)
+{
+    const engine::JsonInput::File read = engine::JsonInput::ReadFile(file);
+    if (!read.text) return file.string() + ": " + read.error + " (the data directory needs a boot.json)";
+    const engine::JsonInput::Parsed parsed = engine::JsonInput::Parse(*read.text);
+    if (!parsed.value) return file.string() + ": malformed JSON: " + parsed.error;
+    if (!parsed.value->is_object()) return file.string() + ": expected a JSON object at the top";
+    return {};
+}
+
 } // namespace
 
 int RunApp(int argc, char** argv)
@@ -39,6 +50,7 @@ int RunApp(int argc, char** argv)
     CLI::App cli{"zarvok: the open-city hero game, played headless"};
     RunOptions options;
     std::string dataDir;
+    options.stateDir = engine::Files::DefaultStateDirectory();
     cli.add_option("--seconds", options.seconds, "Stop after this many seconds of game-clock time (0 = until quit)");
     cli.add_option("--state-dir", options.stateDir, "Folder for preferences and traces")->capture_default_str();
     cli.add_option("--data-dir", dataDir, "Folder of scenes, templates and settings (default: ./data)");
@@ -59,21 +71,29 @@ int RunApp(int argc, char** argv)
     CLI11_PARSE(cli, argc, argv);
 
     const std::filesystem::path data = dataDir.empty() ? DefaultDataDir() : std::filesystem::path(dataDir);
-    if (!std::filesystem::is_directory(data) || !std::filesystem::exists(data / "boot.json"))
+    if (!std::filesystem::is_directory(data))
         return Fail("cannot read the data directory '" + data.string() + "' (it needs a boot.json)");
+    if (const std::string error = CheckBootFile(data / "boot.json"); !error.empty()) return Fail(error);
     engine::DataLoader::SetDataDirectory(data);
     options.dataDir = data.string();
-    if (options.sandboxFile.empty())
-        options.sandboxFile = (data / "sandbox.json").string();
+    if (options.sandboxFile.empty()) options.sandboxFile = (data / "sandbox.json").string();
     if (options.settingsFile.empty())
         options.settingsFile =
             (std::filesystem::exists(data / "settings.json") ? data / "settings.json" : data / "settings.example.json")
                 .string();
 
     std::error_code ec;
-    std::filesystem::create_directories(options.stateDir, ec);
-    if (ec)
-        return Fail("cannot create the state directory '" + options.stateDir + "': " + ec.message());
+    if (!std::filesystem::exists(options.stateDir, ec))
+    {
+        std::filesystem::create_directories(options.stateDir, ec);
+        if (!ec)
+            std::filesystem::permissions(options.stateDir, std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::replace, ec);
+    }
+    if (ec || !std::filesystem::is_directory(options.stateDir, ec))
+        return Fail("cannot create the state directory '" + options.stateDir + "'" +
+                    (ec ? ": " + ec.message() : std::string()));
+    engine::Files::SetStateDirectory(options.stateDir);
     return RunGame(options);
 }
 

@@ -5,6 +5,7 @@
 #include "engine/assets/ProjectSettings.h"
 #include "engine/assets/ScriptableAsset.h"
 #include "engine/core/Engine.h"
+#include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
@@ -662,32 +663,15 @@ std::optional<json> DataLoader::ReadJson(std::string_view relative, bool quietIf
         return std::nullopt;
     }
     const fs::path file = PathOf(relative);
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec))
+    JsonInput::File read = JsonInput::ReadFile(file);
+    if (!read.text)
     {
-        if (fs::exists(file, ec))
-            Log::Errorf("{}: not a file", file.string());
-        else if (!quietIfMissing)
-            Log::Errorf("{}: no such file", file.string());
+        if (!read.missing || !quietIfMissing) Log::Errorf("{}: {}", file.string(), read.error);
         return std::nullopt;
     }
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!in)
-    {
-        Log::Errorf("{}: cannot be read", file.string());
-        return std::nullopt;
-    }
-    try
-    {
-        return json::parse(text.str());
-    }
-    catch (const json::exception& e)
-    {
-        Log::Errorf("{}: malformed JSON: {}", file.string(), e.what());
-        return std::nullopt;
-    }
+    JsonInput::Parsed parsed = JsonInput::Parse(*read.text);
+    if (!parsed.value) Log::Errorf("{}: malformed JSON: {}", file.string(), parsed.error);
+    return std::move(parsed.value);
 }
 
 // ---- Building -------------------------------------------------------------------------------------------------

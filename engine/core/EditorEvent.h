@@ -57,20 +57,25 @@ public:
     void RemoveListener(EventToken token) { listeners_.Remove(token); }
     void RemoveAllListeners() { listeners_.Clear(); }
 
-    void Invoke(Args... args)
+    void Invoke(Args... args) { Snapshot()(args...); }
+
+    // A raise of today's bindings and listeners to run later: what a copy of the event would not carry.
+    std::function<void(Args...)> Snapshot() const
     {
-        const std::vector<EditorBinding> snapshot = bindings;
-        for (const auto& b : snapshot)
+        return [bindings = bindings, listeners = listeners_.Snapshot()](Args... args)
         {
-            if constexpr (sizeof...(Args) == 1)
+            for (const auto& b : bindings)
             {
-                const std::any arg(args...);
-                detail::CallBinding(b, &arg);
+                if constexpr (sizeof...(Args) == 1)
+                {
+                    const std::any arg(args...);
+                    detail::CallBinding(b, &arg);
+                }
+                else
+                    detail::CallBinding(b, nullptr);
             }
-            else
-                detail::CallBinding(b, nullptr);
-        }
-        listeners_.Invoke(args...);
+            listeners(args...);
+        };
     }
 
     int GetPersistentEventCount() const { return static_cast<int>(bindings.size()); }

@@ -58,18 +58,22 @@ public:
     void Invoke(Args... args)
     {
         AssertMainThread("Event::Invoke");
-        if (listeners_.empty())
-            return;
+        if (listeners_.empty()) return;
         Prune();
-        const std::vector<std::shared_ptr<Listener>> snapshot = listeners_;
-        for (const auto& l : snapshot)
-        {
-            if (l->removed || (l->owned && l->owner.expired()))
-                continue;
-            l->fn(args...);
-        }
+        Raise(listeners_, args...);
     }
     void operator()(Args... args) { Invoke(args...); }
+
+    // A raise of today's listeners to run later (main thread); one removed or whose owner is freed by then is
+    // skipped.
+    Callback Snapshot() const
+    {
+        return [snapshot = listeners_](Args... args)
+        {
+            AssertMainThread("Event::Snapshot");
+            Raise(snapshot, args...);
+        };
+    }
 
     // Number of live listeners.
     size_t Count() const
@@ -98,6 +102,15 @@ private:
         const EventToken token = ++nextToken_;
         listeners_.push_back(std::make_shared<Listener>(Listener{token, std::move(fn), std::move(owner), owned}));
         return token;
+    }
+
+    static void Raise(std::vector<std::shared_ptr<Listener>> snapshot, Args... args)
+    {
+        for (const auto& l : snapshot)
+        {
+            if (l->removed || (l->owned && l->owner.expired())) continue;
+            l->fn(args...);
+        }
     }
 
     void Prune()

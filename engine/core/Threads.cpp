@@ -60,8 +60,7 @@ private:
             {
                 std::unique_lock lock(mutex_);
                 wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-                if (queue_.empty())
-                    return;
+                if (queue_.empty()) return;
                 work = std::move(queue_.front());
                 queue_.pop_front();
                 ++busy_;
@@ -91,8 +90,14 @@ WorkerPool& Pool()
 
 } // namespace
 
-bool IsMainThread() { return std::this_thread::get_id() == MainId().load(); }
-void SetMainThread() { MainId().store(std::this_thread::get_id()); }
+bool IsMainThread()
+{
+    return std::this_thread::get_id() == MainId().load();
+}
+void SetMainThread()
+{
+    MainId().store(std::this_thread::get_id());
+}
 
 void AssertMainThread(const char* what)
 {
@@ -109,7 +114,15 @@ void AssertMainThread(const char* what)
 
 namespace detail
 {
-void EnqueueWork(std::function<void()> work) { Pool().Enqueue(std::move(work)); }
+void EnqueueWork(std::function<void()> work)
+{
+    Pool().Enqueue(std::move(work));
+}
+
+void ReportTaskFailure(const char* what)
+{
+    Log::Errorf("a worker task threw: {}", what);
+}
 
 std::mutex& PostMutex()
 {
@@ -129,6 +142,9 @@ void PostToMain(std::function<void()> fn)
     detail::PostQueue().push_back(std::move(fn));
 }
 
-void DrainWorkers() { Pool().Drain(); }
+void DrainWorkers()
+{
+    Pool().Drain();
+}
 
 } // namespace engine

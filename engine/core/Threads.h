@@ -2,6 +2,7 @@
 // Main-thread identity, continuations posted to the main thread, worker tasks and a re-entrant lock.
 
 #include <atomic>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -59,21 +60,37 @@ private:
 namespace detail
 {
 void EnqueueWork(std::function<void()> work);
-}
+// Logs a worker task that threw; the task then completes with its default value.
+void ReportTaskFailure(const char* what);
+} // namespace detail
 
-// Runs fn on a worker thread; the returned handle is polled (or awaited by a routine) on the main thread.
+// Runs fn on a worker thread (a throw is logged, never ends the process); the returned handle is polled (or awaited by
+// a routine) on the main thread.
 template <class F> auto RunTask(F&& fn) -> Task<std::invoke_result_t<F>>
 {
     using R = std::invoke_result_t<F>;
     Task<R> task;
     task.state_ = std::make_shared<typename Task<R>::State>();
-    detail::EnqueueWork([state = task.state_, f = std::forward<F>(fn)]() mutable {
-        if constexpr (std::is_void_v<R>)
-            f();
-        else
-            state->value = f();
-        state->done.store(true, std::memory_order_release);
-    });
+    detail::EnqueueWork(
+        [state = task.state_, f = std::forward<F>(fn)]() mutable
+        {
+            try
+            {
+                if constexpr (std::is_void_v<R>)
+                    f();
+                else
+                    state->value = f();
+            }
+            catch (const std::exception& e)
+            {
+                detail::ReportTaskFailure(e.what());
+            }
+            catch (...)
+            {
+                detail::ReportTaskFailure("an unknown exception");
+            }
+            state->done.store(true, std::memory_order_release);
+        });
     return task;
 }
 

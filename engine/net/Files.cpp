@@ -2,7 +2,9 @@
 
 #include "engine/core/Log.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -22,12 +24,7 @@ std::mutex& StateMutex()
 
 std::string& StateDir()
 {
-    static std::string dir = []
-    {
-        std::error_code ec;
-        const fs::path tmp = fs::temp_directory_path(ec);
-        return ((ec ? fs::path("/tmp") : tmp) / "zarvok-state").string();
-    }();
+    static std::string dir = Files::DefaultStateDirectory();
     return dir;
 }
 
@@ -45,8 +42,23 @@ const char* FolderName(AppFolder f)
     return "persistent";
 }
 
-// The full path of a short path, or none (logged) when it is refused.
-std::optional<fs::path> Resolve(const char* caller, AppFolder folder, std::string_view shortPath)
+bool IsInside(const fs::path& path, const fs::path& root)
+{
+    return std::mismatch(root.begin(), root.end(), path.begin(), path.end()).first == root.end();
+}
+
+// How the last segment of a short path is treated: reads and writes follow a link there (and must stay inside
+// the folder), deletes act on the link itself.
+enum class Last
+{
+    Follow,
+    Keep,
+};
+
+// The full path of a short path, or none (logged) when it is refused. The path is confined by what it resolves
+// to: a link that leads out of the folder is refused.
+std::optional<fs::path> Resolve(const char* caller, AppFolder folder, std::string_view shortPath,
+                                Last last = Last::Follow)
 {
     const auto refuse = [&](const char* why)
     {
@@ -62,7 +74,17 @@ std::optional<fs::path> Resolve(const char* caller, AppFolder folder, std::strin
     if (p.is_absolute() || shortPath.front() == '/' || shortPath.front() == '\\') return refuse("it is absolute");
     for (const auto& segment : p)
         if (segment == "..") return refuse("it contains '..'");
-    return fs::path(Files::FolderPath(folder)) / p;
+    const fs::path root = fs::path(Files::FolderPath(folder)).lexically_normal();
+    fs::path full = (root / p).lexically_normal();
+    if (!full.has_filename()) full = full.parent_path(); // "a/" and "." name the folder itself
+    std::error_code ec;
+    const fs::path realRoot = fs::weakly_canonical(root, ec);
+    if (ec) return refuse("the folder cannot be resolved");
+    const fs::path resolved = last == Last::Follow || full == root
+                                  ? fs::weakly_canonical(full, ec)
+                                  : fs::weakly_canonical(full.parent_path(), ec) / full.filename();
+    if (ec || !IsInside(resolved, realRoot)) return refuse("it leads out of the folder");
+    return full;
 }
 
 bool WriteFile(const fs::path& path, const uint8_t* data, size_t n)
@@ -107,6 +129,15 @@ std::optional<std::vector<uint8_t>> ReadFile(const fs::path& path)
 }
 
 } // namespace
+
+std::string Files::DefaultStateDirectory()
+{
+    const char* xdg = std::getenv("XDG_STATE_HOME");
+    if (xdg && *xdg == '/') return (fs::path(xdg) / "zarvok").string();
+    const char* home = std::getenv("HOME");
+    if (home && *home == '/') return (fs::path(home) / ".local/state/zarvok").string();
+    return (fs::current_path() / ".zarvok-state").string();
+}
 
 std::string Files::stateDirectory()
 {
@@ -171,9 +202,11 @@ bool Files::Exists(AppFolder folder, std::string_view shortPath)
 
 bool Files::Delete(AppFolder folder, std::string_view shortPath)
 {
-    const auto p = Resolve("Delete", folder, shortPath);
+    const auto p = Resolve("Delete", folder, shortPath, Last::Keep);
     std::error_code ec;
-    return p && fs::is_regular_file(*p, ec) && fs::remove(*p, ec);
+    if (!p) return false;
+    const auto status = fs::symlink_status(*p, ec);
+    return (fs::is_regular_file(status) || fs::is_symlink(status)) && fs::remove(*p, ec);
 }
 
 bool Files::CreateFolder(AppFolder folder, std::string_view shortPath)
@@ -192,10 +225,16 @@ bool Files::CreateFolder(AppFolder folder, std::string_view shortPath)
 
 bool Files::DeleteFolder(AppFolder folder, std::string_view shortPath)
 {
-    const auto p = Resolve("DeleteFolder", folder, shortPath);
+    const auto p = Resolve("DeleteFolder", folder, shortPath, Last::Keep);
     std::error_code ec;
-    if (!p || !fs::is_directory(*p, ec)) return false;
-    return fs::remove_all(*p, ec) > 0 && !ec;
+    if (!p || !fs::is_directory(fs::symlink_status(*p, ec))) return false;
+    fs::remove_all(*p, ec); // never follows links inside
+    if (ec)
+    {
+        Log::Errorf("Files::DeleteFolder: cannot delete '{}': {}", p->string(), ec.message());
+        return false;
+    }
+    return true;
 }
 
 Task<bool> Files::WriteAsync(AppFolder folder, std::string_view shortPath, std::vector<uint8_t> bytes)

@@ -2,7 +2,8 @@
 // The app's folders under one state directory, and file helpers on short paths inside them.
 //
 // A short path is relative to its folder ("saves/slot1.json"). Absolute paths, ".." segments and NUL characters
-// are refused with an error (the helpers return false / none). Writes replace the whole file atomically and
+// are refused with an error (the helpers return false / none), and so is a path whose links lead out of its
+// folder; deletes act on a link itself, never on what it points to. Writes replace the whole file atomically and
 // create missing parent folders. The async forms run on worker tasks; the folder is resolved when they are
 // called, on the calling thread.
 
@@ -27,8 +28,10 @@ enum class AppFolder
 class Files
 {
 public:
-    // The state directory (default: "zarvok-state" under the system temp folder). Any thread.
+    // The state directory (default: DefaultStateDirectory()). Any thread.
     static std::string stateDirectory();
+    // The user's own state folder: $XDG_STATE_HOME/zarvok, else ~/.local/state/zarvok.
+    static std::string DefaultStateDirectory();
     static void SetStateDirectory(std::string path);
     static std::string FolderPath(AppFolder folder);
     // folder + "/" + shortPath, or none for a refused short path.

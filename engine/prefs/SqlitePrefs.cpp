@@ -156,8 +156,15 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::filesystem::path& path
         }
     }
     if (attempt.outcome == Outcome::Unavailable)
-        Log::Errorf("prefs: cannot use {} ({}); preferences are kept in memory only", path.string(),
-                    OneLine(attempt.reason));
+    {
+        std::error_code ec;
+        if (fs::is_regular_file(path, ec) && store->LoadReadOnly().outcome == Outcome::Ready)
+            Log::Errorf("prefs: cannot write {} ({}); its values are loaded, saves will fail", path.string(),
+                        OneLine(attempt.reason));
+        else
+            Log::Errorf("prefs: cannot use {} ({}); preferences are kept in memory only", path.string(),
+                        OneLine(attempt.reason));
+    }
     return store;
 }
 
@@ -336,6 +343,32 @@ SqlitePrefs::Attempt SqlitePrefs::Connect()
         return attempt;
     }
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    return attempt;
+}
+
+SqlitePrefs::Attempt SqlitePrefs::LoadReadOnly()
+{
+    Disconnect();
+    values_.DeleteAll();
+    std::string uri = "file:";
+    for (const char c : path_.string())
+        uri += c == '%' || c == '?' || c == '#' ? fmt::format("%{:02X}", static_cast<unsigned char>(c))
+                                                : std::string(1, c);
+    Attempt attempt{Outcome::Unavailable, {}};
+    // Plain read-only first, which sees a write-ahead log left by a killed run; immutable where the folder cannot
+    // hold the log's index.
+    for (const char* query : {"?mode=ro", "?immutable=1"})
+    {
+        const int rc = sqlite3_open_v2((uri + query).c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        bool fresh = false;
+        attempt = rc != SQLITE_OK ? Attempt{Outcome::Unavailable, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)}
+                                  : Initialize(fresh);
+        if (attempt.outcome == Outcome::Ready && fresh) attempt = {Outcome::Unavailable, "the file is empty"};
+        if (attempt.outcome == Outcome::Ready) attempt = Load();
+        Disconnect();
+        if (attempt.outcome == Outcome::Ready) return attempt;
+        values_.DeleteAll();
+    }
     return attempt;
 }
 

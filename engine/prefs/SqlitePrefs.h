@@ -23,7 +23,8 @@ public:
     // Opens the store at path, creating the file (and its folder) when missing. Never fails: a corrupt file (not a
     // database, failing its integrity check, or not a preferences file) is moved aside to
     // "<name>.corrupt-<UTC timestamp>" with its -wal/-shm and a fresh file replaces it; a location that cannot be
-    // written leaves the store working in memory only. Either case logs one error naming the file.
+    // written leaves the store working in memory only, with the values the file holds when it can be read (a
+    // read-only folder or file). Each case logs one error naming the file.
     static std::unique_ptr<SqlitePrefs> Open(const std::filesystem::path& path);
     ~SqlitePrefs() override; // commits pending writes
 
@@ -66,6 +67,8 @@ private:
 
     explicit SqlitePrefs(std::filesystem::path path);
     Attempt Connect();
+    // Loads the values of a file that cannot be written, then closes it.
+    Attempt LoadReadOnly();
     Attempt Initialize(bool& fresh);
     Attempt Load();
     void Disconnect();

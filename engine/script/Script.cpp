@@ -1,5 +1,6 @@
 #include "engine/script/Script.h"
 
+#include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
 
 #include <array>
@@ -366,16 +367,13 @@ std::vector<int> Script::StepLines(std::string_view text)
 
 std::optional<Script> Script::Parse(std::string_view text, std::string source)
 {
-    json data;
-    try
+    JsonInput::Parsed parsed = JsonInput::Parse(text);
+    if (!parsed.value)
     {
-        data = json::parse(text);
-    }
-    catch (const json::parse_error& e)
-    {
-        Log::Errorf("{}:{}: not valid JSON: {}", source, LineOfOffset(text, e.byte > 0 ? e.byte - 1 : 0), e.what());
+        Log::Errorf("{}:{}: not valid JSON: {}", source, LineOfOffset(text, parsed.byte), parsed.error);
         return std::nullopt;
     }
+    const json data = std::move(*parsed.value);
     if (!data.is_object())
     {
         Log::Errorf("{}:1: a script is an object {{\"steps\": [...]}}", source);
@@ -423,15 +421,13 @@ std::optional<Script> Script::Parse(std::string_view text, std::string source)
 
 std::optional<Script> Script::Load(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    JsonInput::File file = JsonInput::ReadFile(path);
+    if (!file.text)
     {
-        Log::Errorf("{}: cannot read the script file", path);
+        Log::Errorf("{}: cannot read the script file: {}", path, file.error);
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), path);
+    return Parse(*file.text, path);
 }
 
 } // namespace engine

@@ -160,15 +160,15 @@ struct InitializationStatus
     std::map<std::string, AdapterStatus> adapterStatusMap;
 };
 
-// The network's published test units (always fill in the sandbox).
+// The network's published test units, as "Configs SO" holds them (always fill in the sandbox).
 namespace TestAdUnits
 {
-inline constexpr const char* AppOpen = "ca-app-pub-3940256099942544/1000000001";
-inline constexpr const char* Banner = "ca-app-pub-3940256099942544/1000000002"; // also the MREC
-inline constexpr const char* Interstitial = "ca-app-pub-3940256099942544/1000000003";
-inline constexpr const char* Rewarded = "ca-app-pub-3940256099942544/1000000004";
-inline constexpr const char* Native = "ca-app-pub-3940256099942544/1000000005";
-inline constexpr const char* NativeOverlay = "ca-app-pub-3940256099942544/1000000006";
+inline constexpr const char* AppOpen = "ca-app-pub-3940256099942544/9257395921";
+inline constexpr const char* Banner = "ca-app-pub-3940256099942544/6300978111"; // also the MREC
+inline constexpr const char* Interstitial = "ca-app-pub-3940256099942544/1033173712";
+inline constexpr const char* Rewarded = "ca-app-pub-3940256099942544/5224354917";
+inline constexpr const char* Native = "ca-app-pub-3940256099942544/2247696110";
+inline constexpr const char* NativeOverlay = Native;
 } // namespace TestAdUnits
 
 // The error domain of the network's own errors.

@@ -1,5 +1,6 @@
 #include "sdk/firebase/RemoteConfigSource.h"
 
+#include "engine/core/JsonInput.h"
 #include "engine/core/Text.h"
 #include "sdk/sandbox/SandboxConfig.h"
 
@@ -99,19 +100,16 @@ FetchResult FetchUrl(const std::string& source, double timeoutSeconds)
 
 FetchResult ParseRemoteConfig(const std::string& body, const std::string& sourceName)
 {
-    nlohmann::json root;
-    try
+    engine::JsonInput::Parsed parsed = engine::JsonInput::Parse(body);
+    if (!parsed.value)
     {
-        root = nlohmann::json::parse(body);
-    }
-    catch (const nlohmann::json::parse_error& e)
-    {
-        const auto [line, column] = sandbox::LineColumn(body, e.byte == 0 ? 0 : e.byte - 1);
+        const auto [line, column] = sandbox::LineColumn(body, parsed.byte);
         FetchResult r = Fail(sourceName + ": line " + std::to_string(line) + ", column " + std::to_string(column) +
-                             ": malformed JSON");
+                             ": malformed JSON: " + parsed.error);
         r.malformed = true;
         return r;
     }
+    const nlohmann::json root = std::move(*parsed.value);
     if (!root.is_object())
     {
         FetchResult r = Fail(sourceName + ": line 1, column 1: expected a JSON object");
@@ -158,11 +156,9 @@ FetchResult FetchRemoteConfig(const std::string& source, const std::string& base
     if (source.find("://") != std::string::npos) return FetchUrl(source, timeoutSeconds);
     std::filesystem::path path(source);
     if (path.is_relative() && !baseDir.empty()) path = std::filesystem::path(baseDir) / path;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Fail(path.string() + ": cannot read the remote-config file");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseRemoteConfig(text.str(), path.string());
+    engine::JsonInput::File file = engine::JsonInput::ReadFile(path);
+    if (!file.text) return Fail(path.string() + ": cannot read the remote-config file: " + file.error);
+    return ParseRemoteConfig(*file.text, path.string());
 }
 
 } // namespace sdk::firebase

@@ -1,5 +1,6 @@
 #include "sdk/notifications/NotificationCenter.h"
 
+#include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
 #include "engine/core/Threads.h"
 #include "sdk/sandbox/Sandbox.h"
@@ -141,24 +142,22 @@ private:
             const std::string dir = sb_.options().stateDir;
             if (dir.empty()) return;
             const std::filesystem::path path = std::filesystem::path(dir) / "notifications.json";
-            std::ifstream in(path, std::ios::binary);
-            if (!in) return; // nothing stored yet
-            std::ostringstream text;
-            text << in.rdbuf();
-            const std::string body = text.str();
-            nlohmann::json j;
-            try
+            engine::JsonInput::File file = engine::JsonInput::ReadFile(path);
+            if (file.missing) return; // nothing stored yet
+            if (!file.text)
             {
-                j = nlohmann::json::parse(body);
-            }
-            catch (const nlohmann::json::parse_error& e)
-            {
-                const auto [line, column] = sandbox::LineColumn(body, e.byte == 0 ? 0 : e.byte - 1);
-                engine::Log::Errorf("{}: line {}, column {}: malformed JSON; no notifications restored", path.string(),
-                                    line, column);
+                engine::Log::Errorf("{}: {}; no notifications restored", path.string(), file.error);
                 return;
             }
-            if (!ReadAll(j))
+            engine::JsonInput::Parsed parsed = engine::JsonInput::Parse(*file.text);
+            if (!parsed.value)
+            {
+                const auto [line, column] = sandbox::LineColumn(*file.text, parsed.byte);
+                engine::Log::Errorf("{}: line {}, column {}: malformed JSON ({}); no notifications restored",
+                                    path.string(), line, column, parsed.error);
+                return;
+            }
+            if (!ReadAll(*parsed.value))
             {
                 engine::Log::Errorf("{}: line 1, column 1: unexpected content; no notifications restored",
                                     path.string());

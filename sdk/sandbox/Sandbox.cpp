@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 
 namespace sdk::sandbox
 {
@@ -236,6 +237,7 @@ size_t Sandbox::PendingCount() const
 
 void Sandbox::OnFrameBegin()
 {
+    AwaitOverlappingDeliveries();
     const double now = Now();
     std::vector<Item> batch;
     {
@@ -275,7 +277,29 @@ void Sandbox::Deliver(Item& item)
         RunGuarded(item.fn, "the main thread");
         return;
     }
-    WorkerFor(item.lane).Run(std::move(item.fn));
+    if (options_.delivery == Delivery::Overlapping)
+        WorkerFor(item.lane).Post(std::move(item.fn));
+    else
+        WorkerFor(item.lane).Run(std::move(item.fn));
+}
+
+void Sandbox::AwaitOverlappingDeliveries()
+{
+    if (options_.delivery != Delivery::Overlapping) return;
+    for (auto& [lane, worker] : workers_)
+        if (worker) worker->WaitIdle();
+}
+
+Delivery DeliveryFromEnvironment(Delivery fallback)
+{
+    const char* name = std::getenv("ZK_SANDBOX_DELIVERY");
+    if (!name || !*name) return fallback;
+    const std::string_view text(name);
+    if (text == "worker") return Delivery::Worker;
+    if (text == "main") return Delivery::MainThread;
+    if (text == "overlapping") return Delivery::Overlapping;
+    engine::Log::Errorf("ZK_SANDBOX_DELIVERY: unknown mode \"{}\" (worker, main or overlapping)", text);
+    return fallback;
 }
 
 SdkWorker& Sandbox::WorkerFor(Lane lane)

@@ -50,8 +50,10 @@ enum class Lane
 
 enum class Delivery
 {
-    Worker,     // callbacks on the SDK worker threads (as on a phone)
-    MainThread, // every callback on the main thread (tests that want it)
+    Worker,      // callbacks on the SDK worker threads, each awaited by the frame that delivers it (reproducible)
+    MainThread,  // every callback on the main thread (tests that want it)
+    Overlapping, // callbacks on the SDK worker threads while the frame runs on; the next frame's pump awaits them
+
 };
 
 struct SandboxOptions
@@ -63,6 +65,9 @@ struct SandboxOptions
     std::uint64_t seed = 0;   // the run's seed
     Delivery delivery = Delivery::Worker;
 };
+
+// The delivery mode named by ZK_SANDBOX_DELIVERY ("worker", "main" or "overlapping"), else `fallback`.
+Delivery DeliveryFromEnvironment(Delivery fallback = Delivery::Worker);
 
 // A seeded stream of draws for one unit or service, so adding a unit never changes another unit's draws.
 class Draws
@@ -211,6 +216,8 @@ private:
 
     void OnFrameBegin();
     void Deliver(Item& item);
+    // In the overlapping mode, waits for the callbacks handed to the workers by the previous frame.
+    void AwaitOverlappingDeliveries();
     void ReleaseLocked(double due);
     void WatchLoop();
     SdkWorker& WorkerFor(Lane lane);

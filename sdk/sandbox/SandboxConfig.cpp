@@ -1,5 +1,6 @@
 #include "sdk/sandbox/SandboxConfig.h"
 
+#include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
 
 #include <algorithm>
@@ -431,17 +432,15 @@ SandboxConfig SandboxConfig::Parse(const std::string& text, const std::string& s
 {
     SandboxConfig c;
     c.sourceFile = sourceName;
-    json root;
-    try
+    engine::JsonInput::Parsed parsed = engine::JsonInput::Parse(text);
+    if (!parsed.value)
     {
-        root = json::parse(text);
-    }
-    catch (const json::parse_error& e)
-    {
-        const auto [line, column] = LineColumn(text, e.byte == 0 ? 0 : e.byte - 1);
-        engine::Log::Errorf("{}: line {}, column {}: malformed JSON; sandbox defaults used", sourceName, line, column);
+        const auto [line, column] = LineColumn(text, parsed.byte);
+        engine::Log::Errorf("{}: line {}, column {}: malformed JSON ({}); sandbox defaults used", sourceName, line,
+                            column, parsed.error);
         return c;
     }
+    const json root = std::move(*parsed.value);
     if (!root.is_object())
     {
         engine::Log::Errorf("{}: line 1, column 1: expected a JSON object; sandbox defaults used", sourceName);
@@ -453,17 +452,15 @@ SandboxConfig SandboxConfig::Parse(const std::string& text, const std::string& s
 
 SandboxConfig SandboxConfig::Load(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    engine::JsonInput::File file = engine::JsonInput::ReadFile(path);
+    if (!file.text)
     {
-        engine::Log::Errorf("{}: cannot read the sandbox file; sandbox defaults used", path);
+        engine::Log::Errorf("{}: cannot read the sandbox file ({}); sandbox defaults used", path, file.error);
         SandboxConfig c;
         c.sourceFile = path;
         return c;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), path);
+    return Parse(*file.text, path);
 }
 
 } // namespace sdk::sandbox

@@ -1,5 +1,6 @@
 #include "sdk/sandbox/SdkSettings.h"
 
+#include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
 #include "sdk/sandbox/SandboxConfig.h"
 
@@ -26,17 +27,15 @@ std::string SdkSettings::Unit(std::string_view alias) const
 SdkSettings SdkSettings::Parse(const std::string& text, const std::string& sourceName)
 {
     SdkSettings s;
-    nlohmann::json root;
-    try
+    engine::JsonInput::Parsed parsed = engine::JsonInput::Parse(text);
+    if (!parsed.value)
     {
-        root = nlohmann::json::parse(text);
-    }
-    catch (const nlohmann::json::parse_error& e)
-    {
-        const auto [line, column] = LineColumn(text, e.byte == 0 ? 0 : e.byte - 1);
-        engine::Log::Errorf("{}: line {}, column {}: malformed JSON; no keys loaded", sourceName, line, column);
+        const auto [line, column] = LineColumn(text, parsed.byte);
+        engine::Log::Errorf("{}: line {}, column {}: malformed JSON ({}); no keys loaded", sourceName, line, column,
+                            parsed.error);
         return s;
     }
+    const nlohmann::json root = std::move(*parsed.value);
     if (!root.is_object())
     {
         engine::Log::Errorf("{}: line 1, column 1: expected a JSON object; no keys loaded", sourceName);
@@ -72,15 +71,13 @@ SdkSettings SdkSettings::Parse(const std::string& text, const std::string& sourc
 
 SdkSettings SdkSettings::Load(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    engine::JsonInput::File file = engine::JsonInput::ReadFile(path);
+    if (!file.text)
     {
-        engine::Log::Errorf("{}: cannot read the keys file; no keys loaded", path);
+        engine::Log::Errorf("{}: cannot read the keys file ({}); no keys loaded", path, file.error);
         return {};
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), path);
+    return Parse(*file.text, path);
 }
 
 } // namespace sdk::sandbox

@@ -62,6 +62,22 @@ void SdkWorker::Run(std::function<void()> job)
     done_.wait(lock, [&] { return doneSeq_ >= seq || stopping_; });
 }
 
+void SdkWorker::Post(std::function<void()> job)
+{
+    std::lock_guard lock(mutex_);
+    if (stopping_) return;
+    queue_.emplace_back(++nextSeq_, std::move(job));
+    wake_.notify_one();
+}
+
+void SdkWorker::WaitIdle()
+{
+    if (std::this_thread::get_id() == thread_.get_id()) return;
+    std::unique_lock lock(mutex_);
+    const unsigned long long seq = nextSeq_;
+    done_.wait(lock, [&] { return doneSeq_ >= seq || stopping_; });
+}
+
 void SdkWorker::Loop()
 {
     tWorkerName = name_;

@@ -23,6 +23,10 @@ public:
     // Runs job on the worker thread and returns when it has finished (inline when called on the worker itself).
     // A job that throws is logged; the worker goes on.
     void Run(std::function<void()> job);
+    // Queues job and returns at once (the overlapping delivery mode).
+    void Post(std::function<void()> job);
+    // Returns once every job queued so far has finished (at once on the worker itself).
+    void WaitIdle();
 
     const std::string& name() const { return name_; }
     std::thread::id threadId() const { return thread_.get_id(); }

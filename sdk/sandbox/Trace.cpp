@@ -34,6 +34,7 @@ void Trace::Write(double timeSeconds, std::string_view thread, std::string_view 
     line["name"] = name;
     line["thread"] = thread;
     line["data"] = data.is_null() ? nlohmann::json::object() : data;
+    RedactValue(line); // before the dump escapes a secret holding '"' or '\\' out of reach
     std::string text = RedactLocked(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     if (file_.is_open())
     {
@@ -94,6 +95,26 @@ std::string Trace::RedactLocked(std::string_view text) const
             out.replace(at, secret.size(), alias);
     }
     return out;
+}
+
+void Trace::RedactValue(nlohmann::json& value) const
+{
+    if (secrets_.empty()) return;
+    if (value.is_string())
+        value = RedactLocked(value.get_ref<const std::string&>());
+    else if (value.is_array())
+        for (auto& item : value)
+            RedactValue(item);
+    else if (value.is_object())
+    {
+        nlohmann::json out = nlohmann::json::object();
+        for (auto& [key, item] : value.items())
+        {
+            RedactValue(item);
+            out[RedactLocked(key)] = std::move(item);
+        }
+        value = std::move(out);
+    }
 }
 
 std::vector<std::string> Trace::Lines() const

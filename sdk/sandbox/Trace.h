@@ -47,6 +47,8 @@ public:
 
 private:
     std::string RedactLocked(std::string_view text) const;
+    // Every text and key of `value`; the stand-ins build trace data themselves, so its depth is small.
+    void RedactValue(nlohmann::json& value) const;
 
     mutable std::mutex mutex_; // guards everything below
     std::vector<std::string> lines_;

@@ -23,6 +23,11 @@ public:
 class AdmobFullScreenTest : public SdkWorld
 {
 protected:
+    // These tests count the frames of a hold: callbacks are awaited by the frame that delivers them.
+    AdmobFullScreenTest()
+    {
+        SetOptions([](sdk::sandbox::SandboxOptions& o) { o.delivery = sdk::sandbox::Delivery::Worker; });
+    }
     std::shared_ptr<InterstitialAd> LoadInterstitial(const std::string& unit)
     {
         std::shared_ptr<InterstitialAd> ad;

@@ -1,11 +1,14 @@
 #include "sdk/sandbox/Sandbox.h"
 
+#include "engine/core/Threads.h"
 #include "sdk/admob/FullScreenAd.h"
 #include "sdk/firebase/FirebaseAnalytics.h"
 #include "sdk/max/MaxSdk.h"
 #include "sdk/max/MaxSdkCallbacks.h"
 #include "tests/testkit/SdkWorld.h"
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <thread>
@@ -23,6 +26,7 @@ class SandboxTest : public SdkWorld
 
 TEST_F(SandboxTest, DeliveriesRunInDueThenSequenceOrderAndLaterOnesWaitAFrame)
 {
+    SetOptions([](sandbox::SandboxOptions& o) { o.delivery = sandbox::Delivery::Worker; }); // the serialised order
     auto& sb = sandbox();
     std::vector<std::string> order;
     const double now = sb.Now();
@@ -38,6 +42,29 @@ TEST_F(SandboxTest, DeliveriesRunInDueThenSequenceOrderAndLaterOnesWaitAFrame)
     EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "c"}));
     StepFrames(1);
     EXPECT_EQ(order.back(), "from a");
+}
+
+// A worker callback runs on while the frame that delivered it goes on; the next frame waits for it.
+TEST_F(SandboxTest, TheOverlappingModeDeliversWhileFramesRun)
+{
+    SetOptions([](sandbox::SandboxOptions& o) { o.delivery = sandbox::Delivery::Overlapping; });
+    std::atomic<bool> frameEnded{false};
+    std::atomic<bool> sawFrameEnd{false};
+    std::atomic<bool> onWorker{false};
+    sandbox().Schedule(sandbox::Lane::Max, sandbox().Now(),
+                       [&]
+                       {
+                           onWorker = !engine::IsMainThread();
+                           const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                           while (!frameEnded && std::chrono::steady_clock::now() < until)
+                               std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                           sawFrameEnd = frameEnded.load();
+                       });
+    StepFrames(1);
+    frameEnded = true; // the frame returned while the callback still runs
+    StepFrames(1);
+    EXPECT_TRUE(onWorker);
+    EXPECT_TRUE(sawFrameEnd) << "the frame waited for the callback";
 }
 
 TEST_F(SandboxTest, TestsMayChooseMainThreadDelivery)
@@ -148,7 +175,12 @@ TEST_F(SandboxTest, TheTraceOfAScriptedSequenceRepeatsWithTheSameSeed)
     const auto traceOf = [&](std::uint64_t seed)
     {
         Restart();
-        SetOptions([seed](sandbox::SandboxOptions& o) { o.seed = seed; });
+        SetOptions(
+            [seed](sandbox::SandboxOptions& o)
+            {
+                o.seed = seed;
+                o.delivery = sandbox::Delivery::Worker; // reproducible traces need the serialised mode
+            });
         SetSandboxJson(json);
         sandbox().trace().Clear();
         RunScript(*this, [this](double s) { StepSeconds(s); });
@@ -190,6 +222,19 @@ TEST_F(SandboxTest, SecretsNeverReachTheTraceOrItsFile)
     }
     EXPECT_EQ(file, Trace().Text()) << "the file holds the same lines";
     EXPECT_FALSE(log().Contains("a1b2c3real"));
+}
+
+TEST_F(SandboxTest, ASecretHoldingQuotesOrBackslashesIsRedactedToo)
+{
+    const std::string secret = R"(unit"with\quote)";
+    sandbox().trace().AddSecret(secret, "<unit>");
+    sandbox().trace().Write(0, "main", "max", sandbox::TraceKind::Call, "LoadInterstitial",
+                            {{"adUnitId", secret}, {secret, {"in a list", secret + "/suffix"}}});
+    const std::string text = Trace().Text();
+    EXPECT_EQ(text.find(R"(unit\"with)"), std::string::npos) << text;
+    EXPECT_EQ(text.find("with"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"("adUnitId":"<unit>")"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"("<unit>/suffix")"), std::string::npos) << text;
 }
 
 } // namespace

@@ -24,6 +24,7 @@ SdkWorld::SdkWorld() : stateDir_(FreshDir())
 {
     options_.stateDir = stateDir_;
     options_.seed = 1;
+    options_.delivery = sdk::sandbox::DeliveryFromEnvironment();
     Bind();
 }
 

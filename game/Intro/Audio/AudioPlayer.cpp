@@ -95,17 +95,18 @@ void AudioPlayer::PlayAudioClip(engine::AudioClip* clip, const AudCommonConf& co
     source.Play();
     // 7. Game time, not adjusted for pitch.
     if (conf.Loop) return;
-    const auto ended = std::make_shared<AudCommonConf>(conf);
+    // The configuration's listeners as they are now; a copy of the configuration would carry only its bindings.
+    auto raiseOnComplete = conf.OnComplete.Snapshot();
     const std::weak_ptr<Audio> weak = slot;
     slot->corou = StartRoutine(Tarn_Library::Common::DelayCallMaster::WaitAndDoIE(
         clip->length(),
-        [this, weak, ended, onComplete = std::move(onComplete)]
+        [this, weak, raiseOnComplete = std::move(raiseOnComplete), onComplete = std::move(onComplete)]
         {
             const Slot s = weak.lock();
             if (!s || s->isFadingOut) return;
             MoveToFree(s);
             Detach(s);
-            ended->OnComplete.Invoke();
+            raiseOnComplete();
             if (onComplete) onComplete();
         },
         false));
@@ -227,7 +228,7 @@ void AudioPlayer::ChangeVol(const std::string& channel, float value)
 {
     AudioSetting::AudioType* type = FindType(channel, kVolumeError);
     if (!type) return;
-    const float decibels = value <= 0 ? kSilentDecibels : 20 * engine::Mathf::Log10(value);
+    const float decibels = !(value > 0) ? kSilentDecibels : 20 * engine::Mathf::Log10(value); // NaN too
     const std::string parameter = "V_" + channel;
     if (!type->audioMixer)
     {

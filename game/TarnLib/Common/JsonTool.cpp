@@ -1,8 +1,12 @@
 #include "game/TarnLib/Common/JsonTool.h"
 
+#include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
 #include "engine/net/Files.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <optional>
 #include <vector>
 
 namespace Tarn_Library::Common
@@ -100,16 +104,13 @@ std::string JsonTool::DumpCompact(const nlohmann::json& value)
 
 std::optional<nlohmann::json> JsonTool::ParseObject(std::string_view json)
 {
-    nlohmann::json parsed;
-    try
+    engine::JsonInput::Parsed input = engine::JsonInput::Parse(json);
+    if (!input.value)
     {
-        parsed = nlohmann::json::parse(json.begin(), json.end());
-    }
-    catch (const nlohmann::json::exception& e)
-    {
-        engine::Log::Errorf("JsonTool: not valid JSON: {}", e.what());
+        engine::Log::Errorf("JsonTool: not valid JSON: {}", input.error);
         return std::nullopt;
     }
+    nlohmann::json parsed = std::move(*input.value);
     if (!parsed.is_object())
     {
         engine::Log::Errorf("JsonTool: expected a JSON object, got {}", parsed.type_name());
@@ -132,6 +133,33 @@ bool JsonTool::ReadRecord(const nlohmann::json& object, const RecordReader& read
     }
 }
 
+namespace
+{
+
+// The app data folder's path, then `path` as given (no separator added), then ".json", as a short path inside the
+// data folder; none (logged) when the joined path leaves it.
+std::optional<std::string> JsonFileShortPath(const char* caller, std::string_view path)
+{
+    namespace fs = std::filesystem;
+    const std::string folder = engine::Files::FolderPath(engine::AppFolder::AppData);
+    const auto refuse = [&]
+    {
+        std::string shown(path);
+        std::replace(shown.begin(), shown.end(), '\0', '?');
+        engine::Log::Errorf("JsonTool::{}: '{}' leads out of the data folder; nothing written", caller, shown);
+        return std::optional<std::string>();
+    };
+    if (path.find('\0') != std::string_view::npos) return refuse();
+    const fs::path root = fs::path(folder).lexically_normal();
+    const fs::path joined = fs::path(folder + std::string(path) + ".json").lexically_normal();
+    const fs::path relative = joined.lexically_relative(root);
+    if (relative.empty() || *relative.begin() == ".." || *relative.begin() == "." || !joined.has_filename())
+        return refuse();
+    return relative.string();
+}
+
+} // namespace
+
 // A new file and a replaced one are written the same way: the whole text, atomically.
 bool JsonTool::CreateJsonFile(std::string_view path, std::string_view jsonString)
 {
@@ -140,7 +168,8 @@ bool JsonTool::CreateJsonFile(std::string_view path, std::string_view jsonString
 
 bool JsonTool::SaveJson(std::string_view path, std::string_view jsonString)
 {
-    return engine::Files::WriteText(engine::AppFolder::AppData, std::string(path) + ".json", jsonString);
+    const auto shortPath = JsonFileShortPath("SaveJson", path);
+    return shortPath && engine::Files::WriteText(engine::AppFolder::AppData, *shortPath, jsonString);
 }
 
 } // namespace Tarn_Library::Common

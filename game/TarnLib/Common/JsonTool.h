@@ -41,8 +41,9 @@ public:
         return record;
     }
 
-    // Writes the text to <app data folder>/<path>.json, creating or replacing the file. False (logged) when the
-    // path is not a plain relative path or the file cannot be written.
+    // Writes the text to the app data folder's path followed by `path` as given (no separator is added, so
+    // callers start it with '/') and ".json", creating or replacing the file. False (logged) when the joined path
+    // leaves the data folder or the file cannot be written.
     static bool CreateJsonFile(std::string_view path, std::string_view jsonString);
     static bool SaveJson(std::string_view path, std::string_view jsonString);
 

@@ -75,6 +75,7 @@ void LoadSceneManager::Build()
     engine::SceneManager::sceneLoaded().Add(*this,
                                             [this](engine::Scene& scene)
                                             {
+                                                ++scenesLoaded;
                                                 if (currentLoadType == LoadType::Default) isLoading = false;
                                                 ApplySortingOrder();
                                                 OnLoadSceneDone.Invoke(scene.name());
@@ -193,10 +194,19 @@ engine::Routine LoadSceneManager::LoadRoutine(engine::Ref<AnimLoadSceneBase> ani
         }
         co_await engine::NextFrame();
     }
-    // A newer load replaced this one before it activated: that load owns IsLoading, and its transition if shared.
+    // A newer load replaced this one before it activated. The engine activates only the newest scene; this load
+    // still ends once that scene is in: its onDone runs and its transition ends with OnSceneReady. The newer load
+    // owns IsLoading, and the transition when they share it.
     if (op.isCancelled())
     {
-        if (anim && newestTransition != anim) anim->EndLoad(sceneName, [] {});
+        const uint64_t seen = scenesLoaded;
+        while (scenesLoaded == seen)
+            co_await engine::NextFrame();
+        if (onDone) onDone();
+        if (anim && newestTransition != anim)
+            anim->EndLoad(sceneName, Finish(sceneName, load));
+        else
+            Finish(sceneName, load)();
         co_return;
     }
     // 4.

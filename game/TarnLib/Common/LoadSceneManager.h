@@ -89,6 +89,7 @@ private:
     static inline LoadType currentLoadType = LoadType::Default;
     // Serial of the newest load, and the transition it shows (none for a plain load).
     static inline uint64_t newestLoad = 0;
+    static inline uint64_t scenesLoaded = 0; // scene-loaded notices seen
     static inline engine::Ref<AnimLoadSceneBase> newestTransition;
 };
 

@@ -350,7 +350,8 @@ void AdmobMediation::ShowAppOpen()
     }
     // 2.
     if (host != nullptr) engine::Time::SetTimeScale(0);
-    // 3.
+    // 3. A clear armed by an earlier close must not end this show's block early.
+    openAdsJustOpenedClear.Kill();
     isOpenAdsJustOpened = true;
     isOpenAdsClose = false;
     // 4.
@@ -376,7 +377,8 @@ engine::Routine AdmobMediation::WaitOpenAdsClose(std::weak_ptr<AdmobMediation> w
 
 void AdmobMediation::ArmOpenAdsJustOpenedClear()
 {
-    Common::MotiqManager::Ins().TweenDelay(
+    openAdsJustOpenedClear.Kill();
+    openAdsJustOpenedClear = Common::MotiqManager::Ins().TweenDelay(
         AppOpenBlockSeconds,
         [weak = weak_from_this()]
         {

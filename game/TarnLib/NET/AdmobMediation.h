@@ -11,6 +11,8 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
+#include "engine/tween/TweenHandle.h"
+#include "game/TarnLib/NET/LoadedAdSlot.h"
 #include "sdk/admob/AdTypes.h"
 #include "sdk/admob/BannerView.h"
 #include "sdk/admob/FullScreenAd.h"
@@ -172,19 +174,20 @@ private:
     bool isInitAO = false, isInitFA = false, isInitRW = false, isInitBN = false, isInitMrec = false;
     bool isOpenAdsJustOpened = false;
     bool isOpenAdsClose = false;
+    engine::TweenHandle openAdsJustOpenedClear; // the armed 5 s clear; cancelled by the next show
 
     // The loaded ads: stored on the SDK thread, read on the main thread, swapped whole so a reader always holds a
     // live ad.
-    std::atomic<std::shared_ptr<sdk::admob::InterstitialAd>> _interstitialAd;
+    LoadedAdSlot<sdk::admob::InterstitialAd> _interstitialAd;
     int fa_RetryAttempt = 0;    // never reset
     float fa_StartLoadTime = 0; // real s, stamped by the queued request continuation
     int fa_LoadTime = 0;        // ms
-    std::atomic<std::shared_ptr<sdk::admob::RewardedAd>> _rewardedAd;
+    LoadedAdSlot<sdk::admob::RewardedAd> _rewardedAd;
     int rw_RetryAttempt = 0;
     float rw_StartLoadTime = 0;
     int rw_LoadTime = 0;
     int ao_RetryAttempt = 0;
-    std::atomic<std::shared_ptr<sdk::admob::AppOpenAd>> _appOpenAd;
+    LoadedAdSlot<sdk::admob::AppOpenAd> _appOpenAd;
     float ao_StartLoadTime = 0;
     int ao_LoadTime = 0;
 

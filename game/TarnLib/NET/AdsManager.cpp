@@ -1,6 +1,7 @@
 #include "game/TarnLib/NET/AdsManager.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/SceneObject.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 namespace Tarn_Library::NET
@@ -71,14 +73,14 @@ void LogConfigText(std::string_view key, std::string_view json, bool maskIds)
         engine::Log::Infof("[AdsManager] {}: {}", key, json);
         return;
     }
-    nlohmann::json parsed = nlohmann::json::parse(json.begin(), json.end(), nullptr, false);
-    if (parsed.is_discarded())
+    engine::JsonInput::Parsed parsed = engine::JsonInput::Parse(json);
+    if (!parsed.value)
     {
         engine::Log::Infof("[AdsManager] {}: ({} bytes, not JSON)", key, json.size());
         return;
     }
-    MaskUnitIds(parsed);
-    engine::Log::Infof("[AdsManager] {}: {}", key, Common::JsonTool::DumpCompact(parsed));
+    MaskUnitIds(*parsed.value); // depth bounded by the parse
+    engine::Log::Infof("[AdsManager] {}: {}", key, Common::JsonTool::DumpCompact(*parsed.value));
 #endif
 }
 
@@ -325,8 +327,10 @@ void AdsManager::ShowInterstitial(std::string_view placement, Action done)
     const float lastTimeAd = self != nullptr ? self->LastTimeAd.load() : 0.0f;
     const float delta = now - lastTimeAd;
     const float count = static_cast<float>(GetInterstitialCount());
-    const float interval =
-        std::max(entry->TimeShow() - rules.DecreaseInterTPI() * count, rules.MinTimeInterstitialShow());
+    const float scheduled = entry->TimeShow() - rules.DecreaseInterTPI() * count;
+    // The minimum wins a tie, and over a NaN or infinite interval from data.
+    const float interval = std::isfinite(scheduled) ? std::max(scheduled, rules.MinTimeInterstitialShow())
+                                                    : rules.MinTimeInterstitialShow();
     // 6.
     if (delta < interval)
     {
@@ -565,6 +569,8 @@ void AdsManager::Start()
 
 void AdsManager::Update()
 {
+    // A duplicate from a scene load is going: only the registered facade drains, one queued action a frame.
+    if (ins.Get() != this) return;
     // Each continuation is taken out before it runs, so one that starts another show keeps the new one.
     // 1.
     if (isGetReward.exchange(false)) Run(std::exchange(rwAction, nullptr));

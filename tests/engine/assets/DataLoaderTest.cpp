@@ -92,13 +92,26 @@ TEST_F(AssetsDataLoading, EachBadEntryIsOneLineNamingFileObjectAndFieldAndTheRes
     }
 }
 
+std::string NestedChildren(int levels)
+{
+    std::string text = R"({"objects": [)";
+    for (int i = 0; i < levels; ++i)
+        text += R"({"name": "C", "children": [)";
+    for (int i = 0; i < levels; ++i)
+        text += "]}";
+    return text + "]}";
+}
+
 TEST_F(AssetsDataLoading, UnreadableFileIsOneLineAndBuildsNothing)
 {
+    const std::string deep = NestedChildren(20000);
     const struct
     {
         const char* text;
         const char* error;
     } cases[] = {
+        {R"({"objects": [{"name": "A", "transform": {"position": [1e999, 0, 0]}}]})", "number overflow"},
+        {deep.c_str(), "nested deeper than 256 levels"},
         {R"({"objects": [)", "malformed JSON: [json.exception.parse_error.101] parse error at line 1, column 14"},
         {"[1, 2]", "expected a JSON object at the top, got array"},
         {R"({"objects": 3})", R"(expected an "objects" list)"},

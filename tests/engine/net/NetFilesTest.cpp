@@ -2,6 +2,7 @@
 #include "tests/testkit/TestWorld.h"
 
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -25,6 +26,12 @@ protected:
     {
         Files::SetStateDirectory(old_);
         fs::remove_all(dir_);
+    }
+
+    static std::string ReadAll(const fs::path& path)
+    {
+        std::ifstream in(path);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
     fs::path dir_;
@@ -78,6 +85,58 @@ TEST_P(NetFilesRefused, PathIsRefusedWithAnErrorAndNothingIsWritten)
 INSTANTIATE_TEST_SUITE_P(Net, NetFilesRefused,
                          ::testing::Values(std::string("/tmp/zk_files_escaped_absolute"), std::string("../escaped"),
                                            std::string("a/../../escaped"), std::string("a\0b", 3), std::string("")));
+
+// Links are judged by where they lead: one out of the folder is refused for reads and writes, deletes remove the
+// link itself and never what it points to.
+TEST_F(NetFiles, LinksOutOfTheFolderAreRefusedAndDeletesNeverFollowThem)
+{
+    const fs::path outside = dir_ / "outside";
+    fs::create_directories(outside / "folder");
+    {
+        std::ofstream(outside / "secret.txt") << "keep";
+        std::ofstream(outside / "folder/inner.txt") << "keep";
+    }
+    ASSERT_TRUE(Files::CreateFolder(AppFolder::Persistent, "links"));
+    const fs::path links = dir_ / "persistent/links";
+    fs::create_symlink(outside / "secret.txt", links / "file");
+    fs::create_symlink(outside / "folder", links / "folder");
+    fs::create_symlink(outside, dir_ / "persistent/escape");
+    ASSERT_TRUE(Files::WriteText(AppFolder::Persistent, "inside.txt", "mine"));
+    fs::create_symlink(dir_ / "persistent/inside.txt", links / "inner");
+
+    for (const char* path : {"links/file", "links/folder/inner.txt", "escape/secret.txt"})
+    {
+        SCOPED_TRACE(path);
+        log().Clear();
+        EXPECT_FALSE(Files::ReadText(AppFolder::Persistent, path));
+        EXPECT_FALSE(Files::WriteText(AppFolder::Persistent, path, "overwritten"));
+        EXPECT_FALSE(Files::Exists(AppFolder::Persistent, path));
+        EXPECT_TRUE(log().Contains("it leads out of the folder"));
+    }
+    EXPECT_FALSE(Files::Write(AppFolder::Persistent, "escape/new.bin", {1}));
+    EXPECT_FALSE(Files::DeleteFolder(AppFolder::Persistent, "escape/folder"));
+    EXPECT_EQ(*Files::ReadText(AppFolder::Persistent, "links/inner"), "mine") << "a link inside the folder is fine";
+
+    EXPECT_TRUE(Files::Delete(AppFolder::Persistent, "links/file"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(links / "file")));
+    EXPECT_TRUE(Files::DeleteFolder(AppFolder::Persistent, "links"));
+    EXPECT_TRUE(Files::DeleteFolder(AppFolder::Persistent, "escape") == false);
+    EXPECT_TRUE(Files::Delete(AppFolder::Persistent, "escape"));
+    EXPECT_EQ(ReadAll(outside / "secret.txt"), "keep");
+    EXPECT_EQ(ReadAll(outside / "folder/inner.txt"), "keep");
+    EXPECT_FALSE(fs::exists(outside / "new.bin"));
+}
+
+TEST_F(NetFiles, DeletingTheFolderItselfReportsWhatHappened)
+{
+    ASSERT_TRUE(Files::WriteText(AppFolder::TemporaryCache, "a/b.txt", "x"));
+    EXPECT_TRUE(Files::DeleteFolder(AppFolder::TemporaryCache, "."));
+    EXPECT_FALSE(fs::exists(dir_ / "cache"));
+    EXPECT_FALSE(Files::DeleteFolder(AppFolder::TemporaryCache, "."));
+    ASSERT_TRUE(Files::WriteText(AppFolder::TemporaryCache, "a/b.txt", "x"));
+    EXPECT_TRUE(Files::DeleteFolder(AppFolder::TemporaryCache, "a/"));
+    EXPECT_FALSE(Files::Exists(AppFolder::TemporaryCache, "a/b.txt"));
+}
 
 TEST_F(NetFiles, AsyncFormsRunOnWorkers)
 {

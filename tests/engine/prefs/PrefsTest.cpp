@@ -2,6 +2,7 @@
 #include "engine/prefs/MemoryPrefs.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/SqlitePrefs.h"
+#include "tests/testkit/FaultVfs.h"
 
 #include <algorithm>
 #include <atomic>
@@ -222,9 +223,39 @@ int RunWriterWithoutStore()
     return warnings;
 }
 
+// Opens a store whose folder it cannot write (as "nobody" when started as root). Exit 0: the saved values are
+// readable, one error line says saves will fail, a save returns false and the new value stays in memory.
+int RunReadOnlyReader()
+{
+    const char* path = std::getenv("ZK_PREFS_PATH");
+    if (!path) return 30;
+    if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 31;
+    int errors = 0;
+    bool said = false;
+    const int sink = Log::AddSink(
+        [&](LogLevel level, std::string_view text)
+        {
+            if (level != LogLevel::Error) return;
+            ++errors;
+            said = said || text.find("saves will fail") != std::string_view::npos;
+        });
+    const auto prefs = SqlitePrefs::Open(path);
+    const bool loaded = prefs->GetInt("sound", 0) == 1 && prefs->GetString("Language", "") == "vi";
+    prefs->SetInt("sound", 0);
+    const bool saved = prefs->Commit();
+    const bool kept = prefs->GetInt("sound", 1) == 0;
+    Log::RemoveSink(sink);
+    if (!loaded) return 32;
+    if (saved) return 33;
+    if (!kept) return 34;
+    if (errors != 1 || !said) return 35;
+    return 0;
+}
+
 int RunChild(std::string_view role)
 {
     if (role == "crash-writer") return RunCrashWriter();
+    if (role == "read-only-reader") return RunReadOnlyReader();
     if (role == "no-store") return RunWriterWithoutStore();
     return 20;
 }
@@ -665,6 +696,88 @@ TEST(SqlitePrefsTest, UnusableLocationKeepsWorkingInMemory)
         EXPECT_EQ(prefs->GetString("Language", ""), "en");
     }
     EXPECT_EQ(ReadFile(blocker), "a file where a folder should be");
+}
+
+TEST(SqlitePrefsTest, AReadOnlyFolderKeepsItsSavedValuesReadable)
+{
+    const TempFolder folder;
+    const fs::path path = folder.path() / "prefs.sqlite";
+    {
+        const auto prefs = SqlitePrefs::Open(path);
+        prefs->SetInt("sound", 1);
+        prefs->SetString("Language", "vi");
+        ASSERT_TRUE(prefs->Commit());
+    }
+    using fs::perms;
+    const perms readOnly = perms::owner_read | perms::owner_exec | perms::group_read | perms::group_exec |
+                           perms::others_read | perms::others_exec;
+    fs::permissions(folder.path(), readOnly);
+    Child child("read-only-reader", {{"ZK_PREFS_PATH", path.string()}});
+    ASSERT_TRUE(child.started());
+    const int status = child.Wait();
+    fs::permissions(folder.path(), readOnly | perms::owner_write);
+    ASSERT_TRUE(WIFEXITED(status)) << "child status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "32: values hidden, 33: a save reported success, 34: the write was lost, "
+                                         "35: not one error line saying saves fail";
+}
+
+// Under a file layer that breaks (one write, sync or lock call failing, and every later one) at each moment of a
+// save in turn: the save reports what happened, memory keeps every value, and the next open needs no repair and
+// holds one whole state: the last committed one, or the new one where the save did commit.
+TEST(SqlitePrefsTest, FailingStorageLosesNoCommittedValue)
+{
+    using zk::testkit::FaultVfs;
+    for (const unsigned kind : {FaultVfs::Write, FaultVfs::Sync, FaultVfs::Lock})
+    {
+        int faultsSeen = 0;
+        for (int at = 1; at < 200; ++at)
+        {
+            SCOPED_TRACE(fmt::format("kind {} call {}", kind, at));
+            const TempFolder folder;
+            const fs::path path = folder.path() / "prefs.sqlite";
+            bool saved = false;
+            bool injected = false;
+            {
+                FaultVfs vfs;
+                LogCapture log;
+                auto prefs = SqlitePrefs::Open(path);
+                ASSERT_TRUE(prefs->persistent());
+                prefs->SetInt("a", 1);
+                prefs->SetString("text", "first");
+                ASSERT_TRUE(prefs->Commit());
+                prefs->SetInt("a", 2);
+                prefs->SetString("text", "second");
+                prefs->SetFloat("b", 3.5f);
+                vfs.FailAt(at, kind, true);
+                saved = prefs->Commit();
+                injected = vfs.faults() > 0;
+                EXPECT_EQ(prefs->GetInt("a", 0), 2);
+                EXPECT_EQ(prefs->GetString("text", ""), "second");
+                EXPECT_EQ(prefs->GetFloat("b", 0), 3.5f);
+                if (!injected)
+                {
+                    EXPECT_TRUE(saved);
+                }
+                prefs.reset(); // closing on the broken layer: the run ends here
+            }
+            LogCapture log;
+            const auto reopened = SqlitePrefs::Open(path);
+            EXPECT_TRUE(reopened->persistent());
+            EXPECT_EQ(log.Errors(), std::vector<std::string>{}) << "the next open needs no repair";
+            const bool first =
+                reopened->GetInt("a", 0) == 1 && reopened->GetString("text", "") == "first" && !reopened->HasKey("b");
+            const bool second = reopened->GetInt("a", 0) == 2 && reopened->GetString("text", "") == "second" &&
+                                reopened->GetFloat("b", 0) == 3.5f;
+            EXPECT_TRUE(first || second);
+            if (saved)
+            {
+                EXPECT_TRUE(second) << "a save that reported success is on disk";
+            }
+            if (!injected) break;
+            faultsSeen += !saved;
+        }
+        EXPECT_GT(faultsSeen, 0) << "some fault made a save fail";
+    }
 }
 
 // A child writes and saves until it is killed (SIGKILL) at a different point each round. The file must then open

@@ -76,7 +76,7 @@ TEST_F(AudioPlayerTest, ChannelVolumeIsWrittenInDecibels)
         float value;
         float decibels;
     };
-    const Case cases[] = {{1, 0}, {0.5f, -6.0206f}, {0.1f, -20}, {0, -80}, {-0.3f, -80}};
+    const Case cases[] = {{1, 0}, {0.5f, -6.0206f}, {0.1f, -20}, {0, -80}, {-0.3f, -80}, {std::nanf(""), -80}};
     engine::AudioMixer& mixer = *Channel("music").audioMixer;
     for (const Case& c : cases)
     {
@@ -153,6 +153,8 @@ TEST_F(AudioPlayerTest, ANonLoopingClipCompletesInGameTimeAndFreesItsSource)
     Conf conf = On("sound");
     conf.Pitch = 2;
     conf.OnComplete.bindings.push_back({engine::Ref<engine::Object>(&counter), "", "Hit", {}});
+    int listened = 0;
+    conf.OnComplete.AddListener([&] { ++listened; });
     int calls = 0;
     engine::Time::SetTimeScale(0.5f);
     player.PlayAudioClip(&blip, conf, [&] { ++calls; });
@@ -162,6 +164,7 @@ TEST_F(AudioPlayerTest, ANonLoopingClipCompletesInGameTimeAndFreesItsSource)
     StepSeconds(0.2);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(counter.hits, 1);
+    EXPECT_EQ(listened, 1) << "a listener added in code is raised too";
     EXPECT_TRUE(Channel("sound").listCurrentAud.empty());
     ASSERT_EQ(player.listAvailableAud.size(), 1u);
     EXPECT_EQ(player.listAvailableAud.front()->source->clip(), nullptr);

@@ -1,6 +1,7 @@
 #include "game/Intro/Scripts/PlayerPrefHelper.h"
 
 #include "engine/core/Reflection.h"
+#include "tests/testkit/CommaLocale.h"
 #include "tests/testkit/TestWorld.h"
 
 namespace
@@ -25,8 +26,11 @@ class PlayerPrefHelperTest : public zk::testkit::TestWorld
 {
 };
 
+// Written and read under a comma-decimal locale, so a locale-following writer or reader fails here.
 TEST_F(PlayerPrefHelperTest, VectorsRotationsAndColoursReadBackFromDotDecimalText)
 {
+    const zk::testkit::CommaLocale comma;
+    ASSERT_TRUE(comma.cLocaleIsComma()) << "no comma-decimal C locale (scripts/setup installs the locale sources)";
     PlayerPrefHelper::SetVector2("v2", Vector2(1.5f, -2.25f));
     PlayerPrefHelper::SetVector3("v3", Vector3(0.1f, 200000, -3));
     PlayerPrefHelper::SetQuaternion("q", Quaternion(0.5f, 0.5f, -0.5f, 0.5f)); // w, x, y, z

@@ -3,12 +3,11 @@
 #include "engine/media/Texture2D.h"
 #include "engine/net/Files.h"
 #include "game/TarnLib/Common/JsonTool.h"
+#include "tests/testkit/LoopbackServer.h"
 #include "tests/testkit/TestWorld.h"
 
 #include <chrono>
 #include <filesystem>
-#include "tests/testkit/LoopbackServer.h"
-
 #include <httplib.h>
 #include <thread>
 
@@ -247,16 +246,31 @@ TEST_F(FileLibTest, PathsOutsideTheirFolderAreRefused)
         EXPECT_FALSE(FileLib::SaveFileOnDisk(path, {1})) << path;
         EXPECT_EQ(FileLib::LoadFileOnDisk(path), std::nullopt) << path;
         EXPECT_EQ(FileLib::ConvertShortPathToFullPath(path), std::nullopt) << path;
-        EXPECT_FALSE(JsonTool::CreateJsonFile(path, "{}")) << path;
     }
     EXPECT_FALSE(fs::exists(root.parent_path() / "outside"));
 }
 
+// The data folder's path, then the path as given, then ".json": "/cfg" names data/cfg.json, "cfg" a sibling
+// "datacfg.json" outside the folder.
 TEST_F(FileLibTest, JsonFilesGoUnderTheDataFolder)
 {
-    ASSERT_TRUE(JsonTool::CreateJsonFile("configs/ads", R"({"a":1})"));
-    ASSERT_TRUE(JsonTool::SaveJson("configs/ads", R"({"a":2})"));
+    ASSERT_TRUE(JsonTool::CreateJsonFile("/configs/ads", R"({"a":1})"));
+    ASSERT_TRUE(JsonTool::SaveJson("/configs/ads", R"({"a":2})"));
     EXPECT_EQ(engine::Files::ReadText(engine::AppFolder::AppData, "configs/ads.json"), R"({"a":2})");
+    ASSERT_TRUE(JsonTool::CreateJsonFile("/cfg", "{}"));
+    EXPECT_TRUE(engine::Files::Exists(engine::AppFolder::AppData, "cfg.json"));
+
+    for (const std::string& path : {std::string("cfg"), std::string("/../cfg"), std::string("/a/../../cfg"),
+                                    std::string("../../cfg"), std::string("/a\0b", 4)})
+    {
+        log().Clear();
+        EXPECT_FALSE(JsonTool::CreateJsonFile(path, "{}")) << path;
+        EXPECT_EQ(log().Errors().size(), 1u) << path;
+    }
+    const fs::path data = engine::Files::FolderPath(engine::AppFolder::AppData);
+    for (const char* name : {"datacfg.json", "cfg.json"})
+        EXPECT_FALSE(fs::exists(data.parent_path() / name)) << name;
+    EXPECT_FALSE(fs::exists(data.parent_path().parent_path() / "cfg.json"));
 }
 
 TEST_F(FileLibTest, SpritesToAndFromImageBytes)

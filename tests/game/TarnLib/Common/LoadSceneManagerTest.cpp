@@ -239,7 +239,8 @@ TEST_F(LoadSceneManagerTest, OneTransitionPerClassAndRemovalKeepsTheDefault)
     EXPECT_FALSE(LoadSceneManager::IsLoading());
 }
 
-// A second load during the first starts too; the newer one wins and owns IsLoading and the events.
+// A second load during the first starts too; the engine activates only the newer scene, which owns IsLoading, and
+// the first load still ends with its onDone and OnSceneReady.
 TEST_F(LoadSceneManagerTest, SecondLoadDuringALoadStartsASecondLoad)
 {
     LoadSceneManager& loader = *LoadSceneManager::Instance();
@@ -257,8 +258,8 @@ TEST_F(LoadSceneManagerTest, SecondLoadDuringALoadStartsASecondLoad)
     EXPECT_FALSE(LoadSceneManager::IsLoading());
     EXPECT_EQ(Count("BeforeExitScene"), 2);
     EXPECT_EQ(Count("EndLoad(Beta)"), 1); // its transition is hidden
-    EXPECT_EQ(Count("onDone(Beta)"), 0);
-    EXPECT_EQ(Count("OnSceneReady(Beta)"), 0);
+    EXPECT_EQ(Count("onDone(Beta)"), 1);
+    EXPECT_EQ(Count("OnSceneReady(Beta)"), 1);
     EXPECT_EQ(Count("onDone(Alpha)"), 1);
     EXPECT_EQ(Count("OnSceneReady(Alpha)"), 1);
     EXPECT_EQ(Count("OnLoadSceneDone(Alpha)"), 1);

@@ -15,8 +15,19 @@ constexpr const char* Rules = R"({"interstitial": {"isEnable": true, "minTimeInt
     "decreaseInterTPI": 5, "posInfos": [
         {"pos": "mission", "isShow": true, "timeShow": 60}, {"pos": "short", "isShow": true, "timeShow": 30},
         {"pos": "off", "isShow": false, "timeShow": 0}, {"pos": "twice", "isShow": false},
-        {"pos": "twice", "isShow": true}, {"pos": "nointerval", "isShow": true}]}})";
+        {"pos": "twice", "isShow": true}, {"pos": "nointerval", "isShow": true},
+        {"pos": "endless", "isShow": true, "timeShow": 1e39}]}})";
+// An interval of inf - inf: NaN.
+constexpr const char* NanRules = R"({"interstitial": {"isEnable": true, "minTimeInterstitialShow": 20,
+    "decreaseInterTPI": 1e39, "posInfos": [{"pos": "mission", "isShow": true, "timeShow": 1e39}]}})";
 constexpr const char* MaxCore = R"({"typeMediation": 0})";
+
+// Release builds refuse the debug switch: the request then runs as any other.
+#ifdef ZK_RELEASE
+constexpr bool ReleaseBuild = true;
+#else
+constexpr bool ReleaseBuild = false;
+#endif
 
 struct CappingCase
 {
@@ -43,7 +54,9 @@ TEST_F(AdsCapping, EachRequestRaisesOneStatusAndRunsDoneOnceUnlessShown)
         {.name = "ignored by the debug switch",
          .placement = "mission",
          .ignore = true,
-         .status = "Request mission => Ignore by script editor"},
+         .status = ReleaseBuild ? "Request mission => Success request || Ready: True"
+                                : "Request mission => Ignore by script editor",
+         .shows = ReleaseBuild},
         {.name = "interstitials off",
          .placement = "mission",
          .rules = R"({"interstitial": {"isEnable": false}})",
@@ -93,6 +106,17 @@ TEST_F(AdsCapping, EachRequestRaisesOneStatusAndRunsDoneOnceUnlessShown)
          .placement = "nointerval",
          .lastTimeAd = 85,
          .status = "Request nointerval => Delta time: 15 < Interval: 20"},
+        {.name = "an infinite interval from data: the minimum wins",
+         .placement = "endless",
+         .lastTimeAd = 80,
+         .status = "Request endless => Success request || Ready: True",
+         .shows = true},
+        {.name = "a NaN interval from data: the minimum still applies",
+         .placement = "mission",
+         .count = 1,
+         .lastTimeAd = 85,
+         .rules = NanRules,
+         .status = "Request mission => Delta time: 15 < Interval: 20"},
         {.name = "break ads skip placement and interval",
          .placement = "tarn_break_ads",
          .lastTimeAd = 99,
@@ -105,7 +129,9 @@ TEST_F(AdsCapping, EachRequestRaisesOneStatusAndRunsDoneOnceUnlessShown)
         {.name = "break ads still honour the debug switch",
          .placement = "tarn_break_ads",
          .ignore = true,
-         .status = "Request tarn_break_ads => Ignore by script editor"},
+         .status = ReleaseBuild ? "Request tarn_break_ads => Success request || Ready: True"
+                                : "Request tarn_break_ads => Ignore by script editor",
+         .shows = ReleaseBuild},
         {.name = "core not ready",
          .placement = "mission",
          .ready = false,

@@ -237,6 +237,13 @@ TEST_F(AdsManagerStartUp, ConfigurationTextsReachTheLogOnlyInDebugAndNeverTheirU
 #endif
     EXPECT_FALSE(log().Contains("secret-fa-unit"));
     EXPECT_FALSE(log().Contains("secret-native-unit"));
+
+    // A hostile text never reaches the masking walk deeper than the parse allows.
+    const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+    AdsManager::InitDataNetwork(deep);
+#ifndef ZK_RELEASE
+    EXPECT_TRUE(log().Contains("dataNetwork: (400000 bytes, not JSON)"));
+#endif
 }
 
 class AdsManagerFormats : public ads_test::AdsWorld
@@ -283,6 +290,15 @@ TEST_F(AdsManagerFormats, TheRewardDebugSwitchGrantsAtOnceWithoutAnAd)
     Facade(R"({"rewarded": {"isEnable": false}})");
     AdsManager::SetIgnoreReward(true);
     int rewarded = 0;
+#ifdef ZK_RELEASE
+    // Release builds refuse the switch: the request runs as any other, and rewarded ads are off.
+    EXPECT_FALSE(AdsManager::ShowRewardVideo("Revice", [&] { ++rewarded; }));
+    EXPECT_EQ(rewarded, 0);
+    EXPECT_TRUE(log().Contains("ignoreReward is a debug switch; it stays off in release builds"));
+    EXPECT_FALSE(AdsManager::IsRewardedReady());
+    AdsManager::SetIgnoreInterstitial(true);
+    EXPECT_TRUE(log().Contains("ignoreInterstitial is a debug switch; it stays off in release builds"));
+#else
     EXPECT_TRUE(AdsManager::ShowRewardVideo("Revice", [&] { ++rewarded; }));
     EXPECT_EQ(rewarded, 1);
     EXPECT_EQ(status.rw, Strings{"Request Revice => Ignore by script editor"});
@@ -290,6 +306,7 @@ TEST_F(AdsManagerFormats, TheRewardDebugSwitchGrantsAtOnceWithoutAnAd)
     EXPECT_TRUE(AdsManager::IsRewardedReady());
     AdsManager::SetIgnoreInterstitial(true);
     EXPECT_TRUE(AdsManager::IsInterstitialReady());
+#endif
 }
 
 TEST_F(AdsManagerFormats, BannerAndMrecCallsForwardOnlyWhileEnabled)

@@ -55,6 +55,19 @@ TEST_F(AdsQueue, EachFrameRunsRewardThenInterstitialDoneThenOneQueuedAction)
     EXPECT_TRUE(AdsManager::AdsThreadCallback.IsEmpty());
 }
 
+TEST_F(AdsQueue, ADuplicateFacadeFromASceneLoadRunsNoQueuedAction)
+{
+    AdsManager& facade = Facade();
+    AdsManager::AdsEnqueueCallback(Note("queued 1"));
+    AdsManager::AdsEnqueueCallback(Note("queued 2"));
+    ASSERT_TRUE(BuildFromJson(R"({"objects": [{"name": "Ads again", "components": [{"type": "AdsManager"}]}]})"));
+    StepFrames(1);
+    EXPECT_EQ(ran, Strings{"queued 1"});
+    EXPECT_EQ(AdsManager::Ins(), &facade);
+    StepFrames(1);
+    EXPECT_EQ(ran, (Strings{"queued 1", "queued 2"}));
+}
+
 TEST_F(AdsQueue, AContinuationThatStartsAnotherShowKeepsTheNewOne)
 {
     AdsManager& facade = Facade();

@@ -5,6 +5,7 @@
 #include "game/TarnLib/Common/JsonTool.h"
 #include "game/TarnLib/NET/NetworkInfor.h"
 #include "game/TarnLib/NET/StructAdsConfig.h"
+#include "sdk/admob/AdTypes.h"
 #include "tests/game/TarnLib/NET/AdsTestSupport.h"
 
 #include <filesystem>
@@ -41,6 +42,14 @@ TEST_F(NetConfigsSOTest, RepositoryAssetHoldsParsableTextsAndNoAccountData)
     for (const std::string& id : {admob.IdFA(), admob.IdRW(), admob.IdBN(), admob.IdMREC(), settings->AppOpenIdAdmob(),
                                   admob.NativeInfos().at(0).IdAllPrice()})
         EXPECT_TRUE(id.starts_with("ca-app-pub-3940256099942544/")) << id;
+    // The adapter's test-id switch uses the same units.
+    namespace test = sdk::admob::TestAdUnits;
+    EXPECT_EQ(admob.IdFA(), test::Interstitial);
+    EXPECT_EQ(admob.IdRW(), test::Rewarded);
+    EXPECT_EQ(admob.IdBN(), test::Banner);
+    EXPECT_EQ(admob.IdMREC(), test::Banner);
+    EXPECT_EQ(admob.NativeInfos().at(0).IdAllPrice(), test::Native);
+    EXPECT_EQ(settings->appOpenIdAdmobAndroid, test::AppOpen);
     const auto& max = network->MaxInforIns();
     for (const std::string& id : {max.IdOA(), max.IdFA(), max.IdRW(), max.IdBN(), max.IdMREC()})
         EXPECT_TRUE(id.starts_with("MAX_") && id.ends_with("_UNIT_ID")) << id;

@@ -312,6 +312,29 @@ TEST_F(AdmobMediationTest, AnAppOpenAdPausesTheGameUntilItClosesAndThenBlocksFor
     ExpectThreadsSound();
 }
 
+TEST_F(AdmobMediationTest, ASecondAppOpenWithinTheBlockIsBlockedFiveSecondsFromItsOwnClose)
+{
+    AdmobCoreMediation& core = StartAdmobCore();
+    AdmobMediation& admob = *core.admobMediation;
+    int closes = 0;
+    const auto token =
+        Event::AdmobMediation::AppOpen::OnAdFullScreenContentClosed.Add([&](const std::string&) { ++closes; });
+    ASSERT_TRUE(StepUntil([&] { return core.IsAOReady(); }, 5));
+    core.ShowOpenApp();
+    ASSERT_TRUE(StepUntil([&] { return closes == 1; }, 5));
+    StepSeconds(2);
+    ASSERT_TRUE(admob.IsAppOpenReady());
+    admob.ShowAppOpen(); // within the first close's 5 s
+    ASSERT_TRUE(StepUntil([&] { return closes == 2; }, 5));
+    Event::AdmobMediation::AppOpen::OnAdFullScreenContentClosed.Remove(token);
+    StepSeconds(4.5);
+    EXPECT_TRUE(admob.IsOpenAdsJustClosed()) << "the first close's clear was cancelled";
+    EXPECT_FALSE(core.IsAOReady());
+    StepSeconds(0.6);
+    EXPECT_FALSE(admob.IsOpenAdsJustClosed());
+    EXPECT_TRUE(core.IsAOReady());
+}
+
 // ---- Start-up ----------------------------------------------------------------------------------------------------
 
 TEST_F(AdmobMediationTest, StartUpCompletesOnceOnTheMainThread)

@@ -37,6 +37,35 @@ protected:
     }
 };
 
+// The SDK callbacks set isFAHidden, isGetReward and LastTimeAd on the worker while frames run (not awaited); the
+// main thread reads them every frame and runs each continuation once, on itself.
+TEST_F(MaxMediationTest, FlagsSetByCallbacksWhileFramesRunReachTheMainThreadOnce)
+{
+    SetOptions([](sdk::sandbox::SandboxOptions& o) { o.delivery = sdk::sandbox::Delivery::Overlapping; });
+    MaxCoreMediation& core = StartMaxCore();
+    ASSERT_TRUE(StepUntil([&] { return core.IsFAReady() && core.IsRWReady(); }, 5));
+    std::vector<bool> done;
+    std::vector<bool> rewards;
+    AdsManager::ShowInterstitial("mission", [&] { done.push_back(engine::IsMainThread()); });
+    float lastTimeAd = 0;
+    ASSERT_TRUE(StepUntil(
+        [&]
+        {
+            lastTimeAd = AdsManager::Ins()->LastTimeAd.load();
+            return !done.empty();
+        },
+        10));
+    EXPECT_GT(lastTimeAd, 0.0f);
+    ASSERT_TRUE(StepUntil([&] { return core.IsRWReady(); }, 10));
+    EXPECT_TRUE(AdsManager::ShowRewardVideo("Revice", [&] { rewards.push_back(engine::IsMainThread()); }));
+    ASSERT_TRUE(StepUntil([&] { return !rewards.empty(); }, 10));
+    StepSeconds(1);
+    EXPECT_EQ(done, std::vector<bool>{true});
+    EXPECT_EQ(rewards, std::vector<bool>{true});
+    EXPECT_GT(AdsManager::Ins()->LastTimeAd.load(), lastTimeAd) << "the rewarded close stamps it again";
+    ExpectThreadsSound();
+}
+
 struct FullScreenCase
 {
     const char* name;
