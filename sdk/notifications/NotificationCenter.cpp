@@ -30,9 +30,12 @@ std::int64_t ToMillis(Clock::time_point t)
     return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
 }
 
+// A stored time beyond what the clock can hold saturates at its ends (never an overflow).
 Clock::time_point FromMillis(std::int64_t ms)
 {
-    return Clock::time_point(std::chrono::milliseconds(ms));
+    constexpr std::int64_t limit =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::duration::max()).count();
+    return Clock::time_point(std::chrono::milliseconds(std::clamp(ms, -limit, limit)));
 }
 
 const char* PermissionName(PermissionStatus p)

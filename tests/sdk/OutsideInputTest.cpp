@@ -71,4 +71,16 @@ TEST_F(OutsideInputTest, AHostileNotificationsStateStartsEmpty)
     }
 }
 
+TEST_F(OutsideInputTest, AStoredFireTimeBeyondTheClockSaturates)
+{
+    using sdk::notifications::NotificationCenter;
+    std::ofstream(stateDir() + "/notifications.json", std::ios::trunc)
+        << R"({"channels": [{"id": "default"}], "scheduled": [{"id": 1, "channel": "default", "fireTimeMs": )"
+           R"(1717502400010000000}, {"id": 2, "channel": "default", "fireTimeMs": -9223372036854775807}]})";
+    log().Clear();
+    Restart();
+    EXPECT_EQ(NotificationCenter::ScheduledNotifications().size(), 2u);
+    EXPECT_TRUE(log().Errors().empty());
+}
+
 } // namespace
