@@ -25,10 +25,13 @@ TEST(LoadedAdSlot, AnAdClosedOnAnotherThreadDuringReadinessQueriesStaysLiveForIt
 {
     LoadedAdSlot<Ad> slot;
     slot.store(std::make_shared<Ad>(0));
+    std::atomic<bool> reading{false};
     std::atomic<bool> done{false};
     std::thread sdk(
         [&]
         {
+            while (!reading.load())
+                std::this_thread::yield();
             for (int i = 1; i <= 5000; ++i)
             {
                 slot.exchange(nullptr); // closed: freed here unless the main thread still holds it
@@ -38,14 +41,14 @@ TEST(LoadedAdSlot, AnAdClosedOnAnotherThreadDuringReadinessQueriesStaysLiveForIt
         });
     int queries = 0;
     int notReady = 0;
-    while (!done.load())
+    do
     {
         const auto ad = slot.load();
         ++queries;
+        reading = true;
         notReady += ad == nullptr || !ad->CanShowAd();
-    }
+    } while (!done.load());
     sdk.join();
-    EXPECT_GT(queries, 0);
     EXPECT_LE(notReady, queries);
     ASSERT_NE(slot.load(), nullptr);
     EXPECT_EQ(slot.load()->serial, 5000);
