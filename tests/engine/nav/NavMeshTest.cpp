@@ -2,6 +2,8 @@
 #include "engine/core/Time.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSurface.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
 #include "tests/testkit/TestWorld.h"
 
 #include <cmath>
@@ -302,6 +304,65 @@ TEST_P(NavMeshCrowdPriority, TheAgentOfTheHigherValueGivesWay)
 }
 
 INSTANTIATE_TEST_SUITE_P(Nav, NavMeshCrowdPriority, ::testing::Bool());
+
+TEST_F(NavMeshCrowd, SurfaceBuiltFromTheWalkableStaticCollidersRoutesRoundAWall)
+{
+    const auto box = [&](const char* name, const Vector3& at, const Vector3& size) -> SceneObject&
+    {
+        SceneObject& o = Make(name);
+        o.transform().SetPosition(at);
+        o.AddComponent<BoxCollider>().SetSize(size);
+        return o;
+    };
+    box("Floor", {0, -0.5f, 0}, {20, 1, 20});
+    box("Wall", {0, 1, -2}, {1, 2, 16}); // from z = -10 to 6: the way round is by z > 6
+    box("Crate", {5, 0.5f, 5}, {1, 1, 1}).AddComponent<Rigidbody>().SetIsKinematic(true);
+    box("Zone", {-5, 0.5f, 5}, {2, 1, 2}).GetComponent<BoxCollider>()->SetIsTrigger(true);
+    NavMeshSurface& surface = Make("Surface").AddComponent<NavMeshSurface>();
+    surface.SetBuildFromColliders(true);
+
+    NavMeshHit hit;
+    ASSERT_TRUE(NavMesh::SamplePosition({-5, 0.3f, -5}, hit, 0.5f));
+    EXPECT_NEAR(hit.position.y, 0, 0.15f);
+    EXPECT_FALSE(surface.data().polygons.empty());
+    // Bodies and triggers leave no hole; the wall's top is too narrow to stand on.
+    const float floorY = hit.position.y;
+    for (const Vector3 under : {Vector3(5, floorY, 5), Vector3(-5, floorY, 5)})
+    {
+        ASSERT_TRUE(NavMesh::SamplePosition(under, hit, 0.3f));
+        EXPECT_NEAR(Vector3::Distance(hit.position, under), 0, 0.05f)
+            << hit.position.x << " " << hit.position.y << " " << hit.position.z;
+    }
+    EXPECT_FALSE(NavMesh::SamplePosition({0, 2, -2}, hit, 0.3f));
+
+    NavMeshPath path;
+    ASSERT_TRUE(NavMesh::CalculatePath({-5, 0, -5}, {5, 0, -5}, NavMesh::kAllAreas, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+    for (const Vector3& c : path.corners)
+        EXPECT_TRUE(std::abs(c.x) >= 0.5f + 0.5f - 0.25f || c.z >= 6) << c.x << " " << c.z;
+    EXPECT_GT(Length(path.corners), 2 * std::sqrt(25.0f + 121.0f) - 1);
+
+    NavMeshAgent& agent = Agent({-5, 0, -5}, 4);
+    ASSERT_TRUE(agent.SetDestination({5, 0, -5}));
+    StepSeconds(12, 0.02);
+    EXPECT_NEAR(Vector3::Distance(agent.transform().position(), {5, floorY, -5}), 0, kArrival);
+}
+
+TEST_F(NavMeshCrowd, SurfaceWithNoCollidersToBuildFromSaysSo)
+{
+    NavMeshSurface& surface = Make("Surface").AddComponent<NavMeshSurface>();
+    EXPECT_FALSE(surface.BuildFromColliders());
+    EXPECT_TRUE(log().Contains("NavMeshSurface on 'Surface': no mesh from colliders: no walkable collider"));
+
+    // Settings out of range (as bad data may give) are kept in range and still build.
+    SceneObject& floor = Make("Floor");
+    floor.transform().SetPosition({0, -0.5f, 0});
+    floor.AddComponent<BoxCollider>().SetSize({2000, 1, 4});
+    surface.SetBuildSettings({std::nanf(""), -1, 1000, -5, 0});
+    ASSERT_TRUE(surface.BuildFromColliders());
+    NavMeshHit hit;
+    EXPECT_TRUE(NavMesh::SamplePosition({900, 0, 0}, hit, 1.0f));
+}
 
 TEST_F(NavMeshPathing, BadPolygonsAreDroppedWithAnError)
 {
