@@ -7,6 +7,7 @@
 #include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -48,7 +49,7 @@ constexpr float kMaxAgentRadius = 4.0f;
 
 NavDetour::NavDetour()
 {
-    static uint64_t built = 0;
+    static std::atomic<uint64_t> built{0};
     serial = ++built;
 }
 
