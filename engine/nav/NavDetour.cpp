@@ -2,10 +2,12 @@
 
 #include "engine/core/Log.h"
 
+#include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -42,11 +44,50 @@ float SignedArea(const std::vector<Vector3>& v, const std::vector<int>& poly)
 
 } // namespace
 
-NavDetour::NavDetour() = default;
+constexpr int kMaxCrowdAgents = 256;
+constexpr float kMaxAgentRadius = 4.0f;
+
+NavDetour::NavDetour()
+{
+    static std::atomic<uint64_t> built{0};
+    serial = ++built;
+}
+
 NavDetour::~NavDetour()
 {
+    dtFreeCrowd(crowd_);
     dtFreeNavMeshQuery(query);
     dtFreeNavMesh(mesh);
+}
+
+dtCrowd* NavDetour::Crowd() const
+{
+    if (crowd_ || !mesh) return crowd_;
+    crowd_ = dtAllocCrowd();
+    if (!crowd_ || !crowd_->init(kMaxCrowdAgents, kMaxAgentRadius, mesh))
+    {
+        Log::Error("NavMesh: the agent crowd could not be made");
+        dtFreeCrowd(crowd_);
+        crowd_ = nullptr;
+        return nullptr;
+    }
+    crowdMasks_.assign(1, NavMesh::kAllAreas);
+    crowd_->getEditableFilter(0)->setIncludeFlags(FlagsOfAreaMask(NavMesh::kAllAreas));
+    return crowd_;
+}
+
+int NavDetour::CrowdFilter(int areaMask) const
+{
+    if (!Crowd()) return 0;
+    for (size_t i = 0; i < crowdMasks_.size(); ++i)
+        if (crowdMasks_[i] == areaMask) return static_cast<int>(i);
+    if (crowdMasks_.size() >= static_cast<size_t>(DT_CROWD_MAX_QUERY_FILTER_TYPE)) return 0;
+    crowdMasks_.push_back(areaMask);
+    const int index = static_cast<int>(crowdMasks_.size() - 1);
+    dtQueryFilter* f = crowd_->getEditableFilter(index);
+    f->setIncludeFlags(FlagsOfAreaMask(areaMask));
+    f->setExcludeFlags(0);
+    return index;
 }
 
 unsigned short AreaFlag(int area)

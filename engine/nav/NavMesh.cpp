@@ -86,6 +86,21 @@ void Describe(const detail::NavDetour& d, dtPolyRef ref, int& area, Vector3& nor
 
 } // namespace
 
+const detail::NavDetour* detail::NearestDetour(const Vector3& p, float maxDistance, int areaMask)
+{
+    return Finite(p) ? Nearest(p, maxDistance, areaMask).mesh : nullptr;
+}
+
+bool detail::DetourAlive(const NavDetour* mesh, uint64_t serial)
+{
+    Engine* e = Engine::TryCurrent();
+    const NavSurfaces* surfaces = e ? e->FindService<NavSurfaces>() : nullptr;
+    if (!mesh || !surfaces) return false;
+    for (const NavMeshSurface* s : surfaces->list)
+        if (s->detour() == mesh) return mesh->serial == serial;
+    return false;
+}
+
 bool NavMesh::SamplePosition(const Vector3& source, NavMeshHit& hit, float maxDistance, int areaMask)
 {
     hit = NavMeshHit{};

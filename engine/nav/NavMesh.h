@@ -20,6 +20,16 @@ struct NavMeshData
     std::vector<int> links;                 // pairs of polygon indices joined both ways (ramps, gaps, doors)
 };
 
+// How a surface built from colliders is voxelised and which of it is walkable.
+struct NavMeshBuildSettings
+{
+    float agentRadius = 0.5f; // walls are kept this far off
+    float agentHeight = 2.0f; // headroom needed
+    float maxSlope = 45.0f;   // degrees
+    float stepHeight = 0.4f;  // ledges climbed
+    float cellSize = 0.2f;    // horizontal voxel size; the cell height is half of it
+};
+
 struct NavMeshHit
 {
     Vector3 position;

@@ -483,10 +483,29 @@ struct ContactEvent
     Collision forA, forB;
 };
 
+const ObjectRecord* RecordOf(const btCollisionObject* o)
+{
+    return o ? static_cast<const ObjectRecord*>(o->getUserPointer()) : nullptr;
+}
+
+bool Ignored(const ColliderSlot& slot, const SceneObject* ignore)
+{
+    if (ignore)
+        for (const SceneObject* o = slot.object; o; o = o->ParentObject())
+            if (o == ignore) return true;
+    return false;
+}
+
+// Whether the broadphase passes an object on to shape tests: every collider it carries being the caster's
+// leaves it out before any contact is worked out.
 bool QueryAccepts(const ObjectRecord* rec, const PhysicsWorld::QueryFilter& f)
 {
     if (!rec || !(rec->layerBits & static_cast<uint32_t>(f.layerMask))) return false;
-    return f.hitTriggers || rec->kind != ObjectRecord::Kind::Trigger;
+    if (!f.hitTriggers && rec->kind == ObjectRecord::Kind::Trigger) return false;
+    if (!f.cast || !f.cast->ignore) return true;
+    if (rec->single) return !Ignored(*rec->single, f.cast->ignore);
+    return std::any_of(rec->children.begin(), rec->children.end(),
+                       [&](const ColliderSlot* c) { return c && !Ignored(*c, f.cast->ignore); });
 }
 
 bool QueryAccepts(const ColliderSlot* slot, const PhysicsWorld::QueryFilter& f)
@@ -494,15 +513,18 @@ bool QueryAccepts(const ColliderSlot* slot, const PhysicsWorld::QueryFilter& f)
     if (!slot || !(slot->layerBit & static_cast<uint32_t>(f.layerMask)) || (!f.hitTriggers && slot->trigger))
         return false;
     if (!f.cast) return true;
-    if (f.cast->ignore)
-        for (const SceneObject* o = slot->object; o; o = o->ParentObject())
-            if (o == f.cast->ignore) return false;
+    if (Ignored(*slot, f.cast->ignore)) return false;
     return !f.cast->filter || f.cast->filter(*slot->collider);
 }
 
-const ObjectRecord* RecordOf(const btCollisionObject* o)
+// The broadphase test of every query callback; counts what it passes on.
+bool PassToNarrowPhase(const btBroadphaseProxy* proxy, const btCollisionObject* self,
+                       const PhysicsWorld::QueryFilter& f, int& passed)
 {
-    return o ? static_cast<const ObjectRecord*>(o->getUserPointer()) : nullptr;
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (o == self || !QueryAccepts(RecordOf(o), f)) return false;
+    ++passed;
+    return true;
 }
 
 // Keeps the nearest hit per collider (all) or overall (first).
@@ -563,7 +585,7 @@ struct RayCallback final : btCollisionWorld::RayResultCallback
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override
     {
-        return QueryAccepts(RecordOf(static_cast<btCollisionObject*>(proxy->m_clientObject)), filter);
+        return PassToNarrowPhase(proxy, nullptr, filter, passed);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override
     {
@@ -584,6 +606,7 @@ struct RayCallback final : btCollisionWorld::RayResultCallback
     float length;
     btVector3 from, to;
     HitSink sink;
+    mutable int passed = 0;
 };
 
 struct SweepCallback final : btCollisionWorld::ConvexResultCallback
@@ -594,18 +617,22 @@ struct SweepCallback final : btCollisionWorld::ConvexResultCallback
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override
     {
-        return QueryAccepts(RecordOf(static_cast<btCollisionObject*>(proxy->m_clientObject)), filter);
+        return PassToNarrowPhase(proxy, nullptr, filter, passed);
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override
     {
-        if (r.m_hitFraction <= 0.0f) return m_closestHitFraction; // already overlapping at the start
+        // A shape touching the collider at the start: left out, or with reportStartOverlaps a hit at distance 0
+        // (a deeper start overlap found by the contact test is already in the sink and stays).
+        const bool atStart = r.m_hitFraction <= 0.0f;
+        if (atStart && !(filter.cast && filter.cast->reportStartOverlaps)) return m_closestHitFraction;
         const ObjectRecord* rec = RecordOf(r.m_hitCollisionObject);
         const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         const ColliderSlot* slot = rec ? rec->ColliderAt(child) : nullptr;
         if (!QueryAccepts(slot, filter)) return m_closestHitFraction;
         const btVector3 n = normalInWorld ? r.m_hitNormalLocal
                                           : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        sink.Add(*slot, FromBt(r.m_hitPointLocal), Vector3(FromBt(n)).normalized(), r.m_hitFraction * length);
+        sink.Add(*slot, FromBt(r.m_hitPointLocal), Vector3(FromBt(n)).normalized(),
+                 atStart ? 0.0f : r.m_hitFraction * length);
         if (sink.all) return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
         return r.m_hitFraction;
@@ -613,6 +640,7 @@ struct SweepCallback final : btCollisionWorld::ConvexResultCallback
     PhysicsWorld::QueryFilter filter;
     float length;
     HitSink sink;
+    mutable int passed = 0;
 };
 
 // Colliders a query shape overlaps: per collider its deepest point, the normal that separates the shape from
@@ -625,8 +653,7 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override
     {
-        const auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        return o != &query && QueryAccepts(RecordOf(o), filter);
+        return PassToNarrowPhase(proxy, &query, filter, passed);
     }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                              const btCollisionObjectWrapper* w1, int, int index1) override
@@ -660,6 +687,7 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback
     const btCollisionObject& query;
     Vector3 center;
     std::vector<Found> found;
+    mutable int passed = 0;
 };
 
 } // namespace
@@ -710,6 +738,7 @@ struct PhysicsWorld::Impl
     std::vector<uint8_t> seen;
     std::vector<std::pair<uint32_t, Phase>> current;
     int steps = 0;
+    int queryPassed = 0; // objects the last query passed on to shape tests
 
     Impl()
     {
@@ -1948,6 +1977,7 @@ void PhysicsWorld::RunRay(const Vector3& origin, const Vector3& direction, float
     cb.from = ToBt(origin);
     cb.to = ToBt(origin + direction * length);
     impl_->world.rayTest(cb.from, cb.to, cb);
+    impl_->queryPassed = cb.passed;
     *static_cast<HitSink*>(sinkOut) = std::move(cb.sink);
 }
 
@@ -1987,8 +2017,10 @@ void PhysicsWorld::RunSweep(const Vector3& center, const Vector3& capsuleHalfAxi
         impl_->world.contactTest(&query, overlaps);
         for (const auto& f : overlaps.found)
             cb.sink.Add(*f.slot, f.point, Vector3(f.normal).normalized(), 0.0f);
+        cb.passed = overlaps.passed;
     }
     impl_->world.convexSweepTest(shape.get(), from, to, cb, 0.0f);
+    impl_->queryPassed = cb.passed;
     *static_cast<HitSink*>(sinkOut) = std::move(cb.sink);
 }
 
@@ -2019,6 +2051,7 @@ void PhysicsWorld::OverlapSphere(const Vector3& center, float radius, const Quer
     query.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
     OverlapCallback cb(filter, query, center);
     impl_->world.contactTest(&query, cb);
+    impl_->queryPassed = cb.passed;
     std::sort(cb.found.begin(), cb.found.end(),
               [](const auto& x, const auto& y)
               { return x.nearest != y.nearest ? x.nearest < y.nearest : x.slot->id < y.slot->id; });
@@ -2027,6 +2060,11 @@ void PhysicsWorld::OverlapSphere(const Vector3& center, float radius, const Quer
         out.push_back(f.slot->collider);
         if (firstOnly) return;
     }
+}
+
+int PhysicsWorld::queryNarrowPhaseObjects() const
+{
+    return impl_->queryPassed;
 }
 
 // ---- Settings -----------------------------------------------------------------------------------------------

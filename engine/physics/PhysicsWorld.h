@@ -71,6 +71,8 @@ public:
                   float distance, const QueryFilter& filter, std::vector<RaycastHit>& out);
     void OverlapSphere(const Vector3& center, float radius, const QueryFilter& filter, bool firstOnly,
                        std::vector<Collider*>& out);
+    // How many Bullet objects the last query passed from the broadphase on to shape tests.
+    int queryNarrowPhaseObjects() const;
 
     // ---- Settings ------------------------------------------------------------------------------------
     Vector3 gravity() const;

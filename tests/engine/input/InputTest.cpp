@@ -2,6 +2,7 @@
 
 #include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
+#include "engine/input/KeyCode.h"
 #include "tests/testkit/TestWorld.h"
 
 #include <atomic>
@@ -76,6 +77,20 @@ TEST_F(InputTest, KeyEdgesLastOneFrameAndNamesResolve)
     EXPECT_FALSE(Input::GetButton("Fire9"));
     EXPECT_EQ(log().Errors(),
               (std::vector<std::string>{"Input: unknown key 'Spacebar'", "Input: unknown button 'Fire9'"}));
+}
+
+TEST(KeyCodeNames, EveryCodeHasItsOwnNameAndResolvesBack)
+{
+    for (int i = 1; i < engine::kKeyCodeCount; ++i)
+    {
+        const auto code = static_cast<KeyCode>(i);
+        const std::string_view name = engine::KeyCodes::Name(code);
+        EXPECT_EQ(engine::KeyCodes::FromName(name), code) << name;
+        EXPECT_EQ(name.find("ZK_"), std::string_view::npos) << name;
+    }
+    EXPECT_EQ(engine::KeyCodes::FromName("X"), KeyCode::X);
+    EXPECT_EQ(engine::KeyCodes::Name(KeyCode::X), "X");
+    EXPECT_EQ(static_cast<int>(KeyCode::Y), static_cast<int>(KeyCode::X) + 1);
 }
 
 TEST_F(InputTest, ScriptedTapIsDownAndUpInDifferentFrames)

@@ -2,6 +2,8 @@
 #include "engine/core/Time.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSurface.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
 #include "tests/testkit/TestWorld.h"
 
 #include <cmath>
@@ -38,6 +40,9 @@ NavMeshData BlockGrid()
             if (i != 1 || j != 1) d.polygons.push_back({at(i, j), at(i, j + 1), at(i + 1, j + 1), at(i + 1, j)});
     return d;
 }
+
+// A crowd agent eases into where it stops and has arrived this close to it.
+constexpr float kArrival = 0.1f;
 
 float Length(const std::vector<Vector3>& corners)
 {
@@ -115,14 +120,15 @@ TEST_F(NavMeshPathing, AgentWalksAroundTheCornerAndStopsAtTheDestination)
     EXPECT_GT(total, Vector3::Distance({0.5f, 0, 0.5f}, {3, 0, 3.5f})); // it bends round the corner
 
     StepSeconds(1.0, 0.02);
-    EXPECT_NEAR(agent.remainingDistance(), total - 2.0f, 0.05f);
+    // From rest at 8 m/s² it reaches 2 m/s in 0.25 s, a quarter metre behind a walk at full speed.
+    EXPECT_NEAR(agent.remainingDistance(), total - 2.0f + 0.25f, 0.05f);
     EXPECT_NEAR(agent.velocity().magnitude(), 2.0f, 1e-3f);
     // Every point of the walk lies over the L.
     const Vector3 p = agent.transform().position();
     EXPECT_TRUE((p.x <= 2 && p.z <= 2) || p.x >= 2);
 
     StepSeconds(3.0, 0.02);
-    EXPECT_NEAR(Vector3::Distance(agent.transform().position(), {3, 0, 3.5f}), 0, 1e-4f);
+    EXPECT_NEAR(Vector3::Distance(agent.transform().position(), {3, 0, 3.5f}), 0, kArrival);
     EXPECT_FALSE(agent.hasPath());
     EXPECT_EQ(agent.remainingDistance(), 0);
     EXPECT_EQ(agent.velocity(), Vector3());
@@ -145,8 +151,8 @@ TEST_F(NavMeshPathing, StoppingDistanceIsStoppedAndTimeScaleHoldTheAgent)
 
     Time::SetTimeScale(1);
     StepSeconds(5, 0.02);
-    EXPECT_NEAR(agent.transform().position().x, 2.5f, 1e-3f);
-    EXPECT_NEAR(agent.remainingDistance(), 1.0f, 1e-3f);
+    EXPECT_NEAR(agent.transform().position().x, 2.5f, kArrival);
+    EXPECT_NEAR(agent.remainingDistance(), 1.0f, kArrival);
 }
 
 TEST_F(NavMeshPathing, UnreachableIslandGivesAPartialPathUnlessLinked)
@@ -225,8 +231,137 @@ TEST_F(NavMeshPathing, AgentReachesADoorHandleSampledWithinAMetreOfTheMesh)
     EXPECT_NEAR(Vector3::Distance(hit.position, {3.5f, 0, 4}), 0, 1e-4f);
     ASSERT_TRUE(agent.SetDestination(hit.position));
     StepSeconds(5, 0.02);
-    EXPECT_NEAR(Vector3::Distance(agent.transform().position(), hit.position), 0, 1e-3f);
+    EXPECT_NEAR(Vector3::Distance(agent.transform().position(), hit.position), 0, kArrival);
     EXPECT_FALSE(agent.hasPath());
+}
+
+// Two agents walking head-on along a 20 x 6 hall; returns the least distance between them and how far each
+// strays from the hall's centre line.
+struct HeadOn
+{
+    float closest = 1e9f;
+    float strayA = 0, strayB = 0;
+};
+
+class NavMeshCrowd : public NavMeshFixture
+{
+protected:
+    HeadOn Walk(NavMeshAgent& a, NavMeshAgent& b)
+    {
+        HeadOn r;
+        EXPECT_TRUE(a.SetDestination({18, 0, 3}));
+        EXPECT_TRUE(b.SetDestination({2, 0, 3}));
+        for (int i = 0; i < 600; ++i)
+        {
+            StepFrames(1, 0.02);
+            const Vector3 pa = a.transform().position(), pb = b.transform().position();
+            r.closest = std::min(r.closest, Vector3::Distance(pa, pb));
+            r.strayA = std::max(r.strayA, std::abs(pa.z - 3));
+            r.strayB = std::max(r.strayB, std::abs(pb.z - 3));
+        }
+        return r;
+    }
+    void Hall()
+    {
+        NavMeshData d;
+        d.vertices = {{0, 0, 0}, {0, 0, 6}, {20, 0, 6}, {20, 0, 0}};
+        d.polygons = {{0, 1, 2, 3}};
+        Surface(std::move(d));
+    }
+};
+
+TEST_F(NavMeshCrowd, AgentsWalkingHeadOnPassTheirRadiiApartAndArrive)
+{
+    Hall();
+    NavMeshAgent& a = Agent({2, 0, 3});
+    NavMeshAgent& b = Agent({18, 0, 3});
+    b.SetRadius(0.4f);
+    const HeadOn r = Walk(a, b);
+    EXPECT_GE(r.closest, a.radius() + b.radius());
+    EXPECT_NEAR(Vector3::Distance(a.transform().position(), {18, 0, 3}), 0, kArrival);
+    EXPECT_NEAR(Vector3::Distance(b.transform().position(), {2, 0, 3}), 0, kArrival);
+    EXPECT_FALSE(a.hasPath());
+    EXPECT_FALSE(b.hasPath());
+}
+
+class NavMeshCrowdPriority : public NavMeshCrowd, public ::testing::WithParamInterface<bool>
+{
+};
+
+// Priority 0 holds its line; 99 steps aside, whichever of the two walks first.
+TEST_P(NavMeshCrowdPriority, TheAgentOfTheHigherValueGivesWay)
+{
+    Hall();
+    NavMeshAgent& a = Agent({2, 0, 3});
+    NavMeshAgent& b = Agent({18, 0, 3});
+    const bool aYields = GetParam();
+    a.SetAvoidancePriority(aYields ? 99 : 0);
+    b.SetAvoidancePriority(aYields ? 0 : 99);
+    const HeadOn r = Walk(a, b);
+    const float yielder = aYields ? r.strayA : r.strayB, holder = aYields ? r.strayB : r.strayA;
+    EXPECT_GT(yielder, 2 * holder) << "closest " << r.closest;
+    EXPECT_GE(r.closest, a.radius() + b.radius());
+}
+
+INSTANTIATE_TEST_SUITE_P(Nav, NavMeshCrowdPriority, ::testing::Bool());
+
+TEST_F(NavMeshCrowd, SurfaceBuiltFromTheWalkableStaticCollidersRoutesRoundAWall)
+{
+    const auto box = [&](const char* name, const Vector3& at, const Vector3& size) -> SceneObject&
+    {
+        SceneObject& o = Make(name);
+        o.transform().SetPosition(at);
+        o.AddComponent<BoxCollider>().SetSize(size);
+        return o;
+    };
+    box("Floor", {0, -0.5f, 0}, {20, 1, 20});
+    box("Wall", {0, 1, -2}, {1, 2, 16}); // from z = -10 to 6: the way round is by z > 6
+    box("Crate", {5, 0.5f, 5}, {1, 1, 1}).AddComponent<Rigidbody>().SetIsKinematic(true);
+    box("Zone", {-5, 0.5f, 5}, {2, 1, 2}).GetComponent<BoxCollider>()->SetIsTrigger(true);
+    NavMeshSurface& surface = Make("Surface").AddComponent<NavMeshSurface>();
+    surface.SetBuildFromColliders(true);
+
+    NavMeshHit hit;
+    ASSERT_TRUE(NavMesh::SamplePosition({-5, 0.3f, -5}, hit, 0.5f));
+    EXPECT_NEAR(hit.position.y, 0, 0.15f);
+    EXPECT_FALSE(surface.data().polygons.empty());
+    // Bodies and triggers leave no hole; the wall's top is too narrow to stand on.
+    const float floorY = hit.position.y;
+    for (const Vector3 under : {Vector3(5, floorY, 5), Vector3(-5, floorY, 5)})
+    {
+        ASSERT_TRUE(NavMesh::SamplePosition(under, hit, 0.3f));
+        EXPECT_NEAR(Vector3::Distance(hit.position, under), 0, 0.05f)
+            << hit.position.x << " " << hit.position.y << " " << hit.position.z;
+    }
+    EXPECT_FALSE(NavMesh::SamplePosition({0, 2, -2}, hit, 0.3f));
+
+    NavMeshPath path;
+    ASSERT_TRUE(NavMesh::CalculatePath({-5, 0, -5}, {5, 0, -5}, NavMesh::kAllAreas, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+    for (const Vector3& c : path.corners)
+        EXPECT_TRUE(std::abs(c.x) >= 0.5f + 0.5f - 0.25f || c.z >= 6) << c.x << " " << c.z;
+    EXPECT_GT(Length(path.corners), 2 * std::sqrt(25.0f + 121.0f) - 1);
+
+    NavMeshAgent& agent = Agent({-5, 0, -5}, 4);
+    ASSERT_TRUE(agent.SetDestination({5, 0, -5}));
+    StepSeconds(12, 0.02);
+    EXPECT_NEAR(Vector3::Distance(agent.transform().position(), {5, floorY, -5}), 0, kArrival);
+}
+
+TEST_F(NavMeshCrowd, SurfaceWithNoCollidersToBuildFromSaysSo)
+{
+    NavMeshSurface& surface = Make("Surface").AddComponent<NavMeshSurface>();
+    EXPECT_FALSE(surface.BuildFromColliders());
+    EXPECT_TRUE(log().Contains("NavMeshSurface on 'Surface': no mesh from colliders: no walkable collider"));
+
+    // Settings out of range (as bad data may give) are kept in range and still build.
+    SceneObject& floor = Make("Floor");
+    floor.transform().SetPosition({0, -0.5f, 0});
+    floor.AddComponent<BoxCollider>().SetSize({2000, 1, 4});
+    surface.SetBuildSettings({std::nanf(""), -1, 1000, -5, 0});
+    ASSERT_TRUE(surface.BuildFromColliders());
+    NavMeshHit hit;
+    EXPECT_TRUE(NavMesh::SamplePosition({900, 0, 0}, hit, 1.0f));
 }
 
 TEST_F(NavMeshPathing, BadPolygonsAreDroppedWithAnError)

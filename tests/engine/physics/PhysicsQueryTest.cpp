@@ -225,6 +225,87 @@ TEST_F(PhysicsQuery, MovedStaticColliderIsFollowedWithinAFewSteps)
     }
 }
 
+// A cast shape placed against a surface (exactly or within rounding), swept along `direction`.
+struct TouchCase
+{
+    const char* name;
+    Vector3 point1, point2; // equal for a sphere
+    Vector3 direction;
+    Vector3 normal; // the separating normal expected
+};
+
+void PrintTo(const TouchCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PhysicsTouchingStart : public PhysicsQuery, public ::testing::WithParamInterface<TouchCase>
+{
+};
+
+TEST_P(PhysicsTouchingStart, IsReportedAtDistanceZeroWithTheSeparatingNormal)
+{
+    Floor();                                     // top face at y = 0
+    StaticBox("Wall", {0, 2, 3}, {4, 4, 1});     // face towards -Z at z = 2.5
+    Make("Post").AddComponent<SphereCollider>(); // radius 0.5 at the origin, inside the floor's top half
+    const TouchCase& c = GetParam();
+    CastOptions options;
+    options.reportStartOverlaps = true;
+    RaycastHit hit;
+    const bool sphere = c.point1 == c.point2;
+    const bool found = sphere ? Physics::SphereCast(c.point1, 0.5f, c.direction, hit, 5, Physics::kAllLayers,
+                                                    QueryTriggerInteraction::Ignore, options)
+                              : Physics::CapsuleCast(c.point1, c.point2, 0.5f, c.direction, hit, 5, Physics::kAllLayers,
+                                                     QueryTriggerInteraction::Ignore, options);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(hit.distance, 0.0f);
+    EXPECT_NEAR(Vector3::Dot(hit.normal, c.normal), 1.0f, 1e-3f)
+        << hit.normal.x << " " << hit.normal.y << " " << hit.normal.z;
+    const auto all = sphere ? Physics::SphereCastAll(c.point1, 0.5f, c.direction, 5, Physics::kAllLayers,
+                                                     QueryTriggerInteraction::Ignore, options)
+                            : Physics::CapsuleCastAll(c.point1, c.point2, 0.5f, c.direction, 5, Physics::kAllLayers,
+                                                      QueryTriggerInteraction::Ignore, options);
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(all[0].distance, 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, PhysicsTouchingStart,
+    ::testing::Values(
+        TouchCase{"SphereOnFloor", {5, 0.5f, 0}, {5, 0.5f, 0}, Vector3::down(), Vector3::up()},
+        // A resting body sits a rounding error off the surface.
+        TouchCase{"SphereRestingOnFloor", {5, 0.5001f, 0}, {5, 0.5001f, 0}, Vector3::down(), Vector3::up()},
+        TouchCase{"SphereAgainstWall", {0, 2, 1.9999f}, {0, 2, 1.9999f}, {0, 0, 1}, {0, 0, -1}},
+        TouchCase{"SphereOnSphere", {0, 1, 0}, {0, 1, 0}, Vector3::down(), Vector3::up()},
+        TouchCase{"CapsuleRestingOnFloor", {5, 0.5001f, 0}, {5, 1.5001f, 0}, Vector3::down(), Vector3::up()},
+        TouchCase{"CapsuleAgainstWall", {0, 1.5f, 1.9999f}, {0, 2.5f, 1.9999f}, {0, 0, 1}, {0, 0, -1}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsQuery, TheCastersOwnCollidersNeverReachTheNarrowPhase)
+{
+    Floor();
+    SceneObject& hero = Make("Hero");
+    hero.transform().SetPosition({0, 0.9f, 0});
+    hero.AddComponent<CapsuleCollider>();
+    hero.AddComponent<Rigidbody>().SetUseGravity(false);
+    CastOptions options;
+    options.reportStartOverlaps = true;
+    options.ignore = &hero;
+    RaycastHit hit;
+    const auto probe = [&]
+    {
+        return Physics::SphereCast({0, 0.4f, 0}, 0.2f, Vector3::down(), hit, 5, Physics::kAllLayers,
+                                   QueryTriggerInteraction::Ignore, options);
+    };
+    ASSERT_TRUE(probe());
+    EXPECT_EQ(NameOf(hit), "Floor");
+    const int withHero = world().queryNarrowPhaseObjects();
+    hero.SetActive(false);
+    ASSERT_TRUE(probe());
+    EXPECT_EQ(world().queryNarrowPhaseObjects(), withHero);
+    EXPECT_GT(withHero, 0);
+}
+
 struct BadCast
 {
     const char* name;
