@@ -1,0 +1,180 @@
+#include "game/gameplay/GameManager.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "game/gameplay/ButtonUnlockHero.h"
+#include "game/gameplay/PlayerButtonController.h"
+#include "game/gameplay/vPlayerController.h"
+#include "tests/game/AdsScripts/GameAdsSupport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Strings = std::vector<std::string>;
+
+class Hub : public game_ads_test::GameAdsWorld
+{
+protected:
+    Hub()
+    {
+        BuildLibrary();
+        BuildGame();
+        exp = &Make("ExpBar");
+        exp->AddComponent<engine::RectTransform>();
+        hub->imgExp = exp->AddComponent<engine::Image>();
+    }
+
+    // Puts the rope hero into the scene as the hub's hero, with both panels and the city followers.
+    void PutHero()
+    {
+        // The ad world reads a data directory of its own: the heroes come from the repository's.
+        for (const char* file :
+             {"templates/Heroes/spiderHero.json", "templates/Heroes/ironHero.json", "animators/tp_hero.json"})
+        {
+            std::ifstream in(std::filesystem::path(ZK_SOURCE_DIR) / "data" / file);
+            std::stringstream text;
+            text << in.rdbuf();
+            WriteFile(file, text.str());
+        }
+        ASSERT_TRUE(BuildFromJson(R"({"objects": [
+            {"instance": "Heroes/spiderHero", "name": "Hero", "transform": {"position": {"x": 3, "y": 0, "z": -2},
+             "rotation": {"x": 0, "y": 90, "z": 0}}},
+            {"name": "UISpider", "components": [{"type": "PlayerButtonController"}]},
+            {"name": "UIIron", "active": false, "components": [{"type": "IronheroButtonController"}]}]})"));
+        hub->player = engine::FindFirst<vPlayerController>();
+        hub->trafficTarget = &Make("Traffic").transform();
+        hub->minimapCamera = &Make("MinimapCamera").transform();
+        hub->uiSpider = &engine::FindFirst<PlayerButtonController>()->gameObject();
+        hub->uiIron = &engine::FindFirst<IronheroButtonController>(true)->gameObject();
+        StepFrames(1);
+    }
+
+    // Analytics lines since the last call.
+    Strings NewAnalytics()
+    {
+        Strings all = Analytics();
+        Strings fresh(all.begin() + static_cast<std::ptrdiff_t>(std::min(seen, all.size())), all.end());
+        seen = all.size();
+        return fresh;
+    }
+
+    engine::SceneObject* exp = nullptr;
+    std::size_t seen = 0;
+};
+
+TEST_F(Hub, ExperienceLevelsAndMoney)
+{
+    StepFrames(1);
+    EXPECT_EQ(hub->level, 1);
+    EXPECT_EQ(hub->exp, 0);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("exp_progress", -1), 0);
+
+    const struct
+    {
+        int level, exp, amount;
+        bool levelUp;
+        int wantLevel, wantExp, wantProgress;
+        bool levelUpEvent;
+    } cases[] = {
+        {1, 90, 100, false, 2, 90, 45, true},  // one level, surplus kept
+        {3, 250, 50, true, 4, 0, 0, false},    // forced level-up drops the amount
+        {1, 0, 350, false, 2, 250, 125, true}, // at most one level per call
+        {2, 250, 1, false, 3, 51, 17, true},   // the next call gains the next level
+        {5, 10, 20, false, 5, 30, 6, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << " exp " << c.exp << " +" << c.amount);
+        hub->level = c.level;
+        hub->exp = c.exp;
+        NewAnalytics();
+        hub->AddExp(c.amount, c.levelUp);
+        EXPECT_EQ(hub->level, c.wantLevel);
+        EXPECT_EQ(hub->exp, c.wantExp);
+        EXPECT_EQ(engine::PlayerPrefs::GetInt("level_", 0), c.wantLevel);
+        EXPECT_EQ(engine::PlayerPrefs::GetInt("exp_", -1), c.wantExp);
+        EXPECT_EQ(engine::PlayerPrefs::GetInt("exp_progress", -1), c.wantProgress);
+        Strings want;
+        if (c.levelUpEvent) want.push_back("level_up|level_id:int=" + std::to_string(c.wantLevel));
+        want.push_back("property:best_level=" + std::to_string(c.wantLevel));
+        EXPECT_EQ(NewAnalytics(), want);
+    }
+
+    hub->money = 0;
+    hub->AddMoney(100);
+    hub->AddMoney(100);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("money_spider", 0), 200);
+    EXPECT_EQ(hub->money, 200);
+}
+
+TEST_F(Hub, HeroProgressUnlockStepsAndHookPrompt)
+{
+    engine::PlayerPrefs::SetInt("process_spider", 5);
+    EXPECT_EQ(GameManager::GetHeroProcess("spider"), 1000);
+    EXPECT_EQ(GameManager::GetHeroProcess("iron"), 0);
+
+    auto& unlock = Make("Unlock").AddComponent<ButtonUnlockHero>();
+    unlock.Init();
+    EXPECT_EQ(unlock.currentHeroName, "iron");
+    for (const auto& [stored, want] : std::vector<std::pair<int, int>>{{84, 99}, {85, 100}, {90, 100}, {100, 100}})
+    {
+        SCOPED_TRACE(stored);
+        GameManager::SetHeroProcess("iron", stored);
+        unlock.AddExp();
+        EXPECT_EQ(GameManager::GetHeroProcess("iron"), want);
+        EXPECT_EQ(unlock.targetValue, want);
+    }
+
+    const engine::Vector3 forward{0, 0, 1};
+    const float rad = 60.0f * 3.14159265f / 180;
+    const float rad1 = 60.1f * 3.14159265f / 180;
+    EXPECT_LE(GameManager::HookAngle(forward, {std::sin(rad), 0, std::cos(rad)}), 60.0f);
+    EXPECT_GT(GameManager::HookAngle(forward, {std::sin(rad1), 0, std::cos(rad1)}), 60.0f);
+    EXPECT_EQ(GameManager::HookAngle(forward, {0, 0, 0}), 0);
+}
+
+TEST_F(Hub, HeroChangeKeepsPoseMovesFollowersAndSwapsPanels)
+{
+    PutHero();
+    const engine::Vector3 at = hub->player->transform().position();
+    NewAnalytics();
+    hub->OnChangeHero();
+    ASSERT_TRUE(hub->player);
+    EXPECT_EQ(hub->heroName, "iron");
+    EXPECT_EQ(hub->player->gameObject().name().find("iron"), 0U);
+    EXPECT_NEAR(engine::Vector3::Distance(hub->player->transform().position(), at), 0.0f, 1e-4f);
+    EXPECT_NEAR(hub->player->transform().rotation().eulerAngles().y, 90.0f, 0.01f);
+    EXPECT_EQ(hub->trafficTarget->parent(), hub->player->pevis.Get());
+    EXPECT_EQ(hub->minimapCamera->parent(), hub->player->pevis.Get());
+    EXPECT_FALSE(hub->uiSpider->activeSelf());
+    EXPECT_TRUE(hub->uiIron->activeSelf());
+    EXPECT_EQ(hub->characterUI.Get(), hub->uiIron.Get());
+    EXPECT_EQ(NewAnalytics(), (Strings{"hero_usage_end|hero_name:text=spider|duration:text=0",
+                                       "hero_usage_start|hero_name:text=iron|duration:text=0"}));
+
+    hub->OnChangeHero();
+    StepFrames(1);
+    EXPECT_EQ(hub->heroName, "spider");
+    hub->OnChangeHero();
+    StepFrames(1);
+    EXPECT_EQ(hub->heroName, "iron");
+
+    vPlayerController* before = hub->player.Get();
+    hub->ChangeHero("nobody");
+    EXPECT_TRUE(log().Contains("Heroes/nobodyHero"));
+    EXPECT_EQ(hub->player.Get(), before);
+    EXPECT_EQ(hub->heroName, "iron");
+}
+
+} // namespace
