@@ -10,5 +10,8 @@ void vHookController::OnHookClick(engine::SceneObject& hook, bool isCar)
     hookCar = isCar;
 }
 
-ZK_REFLECT(vHookController, engine::Behaviour);
+ZK_REFLECT(vHookController, engine::Behaviour).method("ExitHook", &vHookController::ExitHook);
 ZK_REFLECT(vStopCarController, engine::Behaviour).method("OnStopCarEnd", &vStopCarController::OnStopCarEnd);
+ZK_REFLECT(vRopeController, engine::Behaviour).method("ForceExitGrappling", &vRopeController::ForceExitGrappling);
+ZK_REFLECT(vCustomCombatSystem, engine::Behaviour).field("tmpattackID", &vCustomCombatSystem::tmpattackID);
+ZK_REFLECT(vCustomIronCombatSystem, engine::Behaviour).field("tmpattackID", &vCustomIronCombatSystem::tmpattackID);

@@ -3,7 +3,14 @@
 #include "engine/core/EnumNames.h"
 #include "engine/core/Reflection.h"
 #include "game/AdsScripts/BreakTime.h"
+#include "game/gameplay/GameBindings.h"
 #include "game/gameplay/GameManager.h"
+
+void GameInput::Awake()
+{
+    instance_ = this;
+    InstallGameBindings();
+}
 
 bool GameInput::GetKey(LISTKEY key)
 {

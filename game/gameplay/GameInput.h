@@ -87,7 +87,7 @@ public:
     void OnEscapeDown() { Set(LISTKEY::ESCAPE, true); }
     void OnEscapeUp() { Set(LISTKEY::ESCAPE, false); }
 
-    void Awake() override { instance_ = this; }
+    void Awake() override;
 
 private:
     static std::size_t Index(LISTKEY key) { return static_cast<std::size_t>(key); }

@@ -3,6 +3,7 @@
 #include "addons/controller/TpCamera.h"
 #include "addons/controller/TpController.h"
 #include "addons/controller/TpInput.h"
+#include "addons/effects/DamageNumber.h"
 #include "addons/pools/SpawnPool.h"
 #include "addons/sound/SoundManager.h"
 #include "engine/animation/Animator.h"

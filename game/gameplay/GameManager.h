@@ -23,6 +23,10 @@ namespace addons::controller
 {
 struct TpDamage;
 }
+namespace addons::effects
+{
+class DamageNumber;
+}
 
 class BreakTime;
 class ButtonSkill2;
@@ -72,7 +76,7 @@ public:
     engine::Ref<UINewHero> uiNewHero;
     engine::Ref<engine::SceneObject> gameoverView;
     engine::Ref<BreakTime> breakAds;
-    engine::Ref<engine::SceneObject> numberPrefab;
+    engine::Ref<addons::effects::DamageNumber> numberPrefab;
 
     int GetCurrentLevel() const { return level; }
     static int GetHeroProcess(const std::string& heroName);

@@ -1,12 +1,25 @@
 #include "game/gameplay/GameManager.h"
 
+#include "addons/controller/TpController.h"
+#include "addons/controller/TpFreeClimb.h"
+#include "addons/controller/TpHooks.h"
+#include "addons/controller/TpInput.h"
+#include "addons/controller/TpMelee.h"
+#include "addons/controller/TpMeleeInput.h"
+#include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/media/Camera.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "game/gameplay/AbilityShells.h"
 #include "game/gameplay/ButtonUnlockHero.h"
+#include "game/gameplay/GameInput.h"
 #include "game/gameplay/PlayerButtonController.h"
+#include "game/gameplay/SmallActions.h"
+#include "game/gameplay/vLandingRoll.h"
 #include "game/gameplay/vPlayerController.h"
 #include "tests/game/AdsScripts/GameAdsSupport.h"
 
@@ -14,6 +27,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -67,6 +81,12 @@ protected:
         Strings fresh(all.begin() + static_cast<std::ptrdiff_t>(std::min(seen, all.size())), all.end());
         seen = all.size();
         return fresh;
+    }
+
+    engine::Image& FillImage(engine::SceneObject& object)
+    {
+        object.AddComponent<engine::RectTransform>();
+        return object.AddComponent<engine::Image>();
     }
 
     engine::SceneObject* exp = nullptr;
@@ -175,6 +195,136 @@ TEST_F(Hub, HeroChangeKeepsPoseMovesFollowersAndSwapsPanels)
     EXPECT_TRUE(log().Contains("Heroes/nobodyHero"));
     EXPECT_EQ(hub->player.Get(), before);
     EXPECT_EQ(hub->heroName, "iron");
+}
+
+} // namespace
+
+namespace
+{
+
+using addons::controller::TpHooks;
+using Key = GameInput::LISTKEY;
+
+class Bindings : public Hub
+{
+protected:
+    Bindings()
+    {
+        input = &Make("GameInput").AddComponent<GameInput>();
+        PutHero();
+        cc = hub->player->cc.Get();
+    }
+
+    GameInput* input = nullptr;
+    addons::controller::TpController* cc = nullptr;
+    TpHooks& hooks = TpHooks::Get();
+};
+
+TEST_F(Bindings, KeyHooksConsumeTheirKeyOnce)
+{
+    auto& climb = *hub->player->GetComponent<addons::controller::TpFreeClimb>();
+    auto& melee = *hub->player->GetComponent<addons::controller::TpMeleeInput>();
+    auto& tp = *hub->player->tpInput;
+    const std::vector<std::pair<Key, std::function<bool()>>> cases = {
+        {Key::JUMP, [&] { return hooks.jumpKey(tp); }},
+        {Key::ROLL, [&] { return hooks.rollKey(tp); }},
+        {Key::CROUCH, [&] { return hooks.crouchKey(tp); }},
+        {Key::ATTACK, [&] { return hooks.attackKey(melee); }},
+        {Key::SKILL1, [&] { return hooks.skill1Key(melee); }},
+        {Key::SKILL2, [&] { return hooks.skill2Key(melee); }},
+        {Key::EXIT_CLIMB, [&] { return hooks.exitClimbKey(climb); }},
+        {Key::JUMP, [&] { return hooks.climbJumpKey(climb); }},
+    };
+    for (const auto& [key, read] : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(key));
+        EXPECT_FALSE(read());
+        input->listKeys[static_cast<std::size_t>(key)] = true;
+        EXPECT_TRUE(read());
+        EXPECT_FALSE(read());
+    }
+    // One ATTACK serves the first reader only.
+    GameInput::OnButtonDown(Key::ATTACK);
+    EXPECT_TRUE(hooks.drawKey(*hub->player->GetComponent<addons::controller::TpWeaponHolster>()));
+    EXPECT_FALSE(hooks.attackKey(melee));
+}
+
+TEST_F(Bindings, AbilityHooksActOnlyWithTheirTarget)
+{
+    auto& manager = *hub->player->GetComponent<addons::controller::TpMeleeManager>();
+    EXPECT_EQ(hooks.attackId(manager), 0);
+    hub->player->gameObject().AddComponent<vCustomIronCombatSystem>().tmpattackID = 3;
+    EXPECT_EQ(hooks.attackId(manager), 3);
+    hub->player->gameObject().AddComponent<vCustomCombatSystem>().tmpattackID = 7;
+    EXPECT_EQ(hooks.attackId(manager), 7);
+
+    hooks.beforeJumpConditions(*cc); // no hook ability: nothing to do
+    auto& hook = hub->player->gameObject().AddComponent<vHookController>();
+    hook.isHooked = true;
+    hooks.beforeJumpConditions(*cc);
+    EXPECT_FALSE(hook.isHooked);
+
+    auto& rope = hub->player->gameObject().AddComponent<vRopeController>();
+    rope.isGrappling = true;
+    hooks.climbEntry(*hub->player->GetComponent<addons::controller::TpFreeClimb>());
+    EXPECT_FALSE(rope.isGrappling);
+
+    engine::SceneObject& wind = Make("Wind");
+    hub->wind = &wind;
+    auto* body = hub->player->GetComponent<engine::Rigidbody>();
+    body->SetVelocity({16, 0, 0});
+    hooks.extraGravity(*cc); // no stop-bus ability: the wind stays as it is
+    EXPECT_TRUE(wind.activeSelf());
+    auto& stopCar = hub->player->gameObject().AddComponent<vStopCarController>();
+    hooks.extraGravity(*cc);
+    EXPECT_TRUE(wind.activeSelf());
+    body->SetVelocity({15, 0, 0});
+    hooks.extraGravity(*cc);
+    EXPECT_FALSE(wind.activeSelf());
+    stopCar.isActive = true;
+    body->SetVelocity({16, 0, 0});
+    hooks.extraGravity(*cc);
+    EXPECT_FALSE(wind.activeSelf());
+
+    hub->mainCamera = &Make("Camera").AddComponent<engine::Camera>();
+    EXPECT_EQ(hooks.cameraFallback(*hub->player->tpInput), hub->mainCamera.Get());
+    cc->currentHealth = 25;
+    hub->imgHP = &FillImage(Make("HP"));
+    hooks.inputStepEnd(*hub->player->tpInput);
+    EXPECT_FLOAT_EQ(hub->imgHP->fillAmount(), 0.25f);
+}
+
+TEST_F(Bindings, LandingRollStartsOnAFastFallBelowItsHeight)
+{
+    auto& roll = hub->player->gameObject().AddComponent<vLandingRoll>();
+    const struct
+    {
+        float groundDistance, verticalSpeed;
+        bool rolls;
+    } cases[] = {{2.4f, -10, true}, {2.5f, -10, false}, {2.4f, -4, false}, {0.2f, -10, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.groundDistance << " m at " << c.verticalSpeed);
+        roll.isOnAction = false;
+        cc->isGrounded = false;
+        cc->groundDistance = c.groundDistance;
+        hub->player->GetComponent<engine::Rigidbody>()->SetVelocity({0, c.verticalSpeed, 0});
+        EXPECT_EQ(hooks.airMovement(*cc), c.rolls);
+        EXPECT_EQ(roll.isOnAction, c.rolls);
+    }
+}
+
+TEST_F(Bindings, CarSmokesBelow250Health)
+{
+    ASSERT_TRUE(BuildFromJson(R"({"objects": [{"name": "Car", "components": [{"type": "CarComponents",
+        "fields": {"damageSmoke": {"ref": "Car/Smoke"}}}], "children": [{"name": "Smoke", "active": false}]}]})"));
+    auto* car = engine::FindFirst<CarComponents>();
+    for (const auto& [health, smoke] : std::vector<std::pair<float, bool>>{{249, true}, {250, false}})
+    {
+        car->health = health;
+        StepFrames(1);
+        EXPECT_EQ(car->GetComponent<engine::Transform>()->GetChild(0).gameObject().activeSelf(), smoke) << health;
+    }
 }
 
 } // namespace
