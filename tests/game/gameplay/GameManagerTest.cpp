@@ -22,6 +22,7 @@
 #include "game/gameplay/vLandingRoll.h"
 #include "game/gameplay/vPlayerController.h"
 #include "tests/game/AdsScripts/GameAdsSupport.h"
+#include "tests/testkit/TestWorld.h"
 
 #include <algorithm>
 #include <cmath>
@@ -325,6 +326,29 @@ TEST_F(Bindings, CarSmokesBelow250Health)
         StepFrames(1);
         EXPECT_EQ(car->GetComponent<engine::Transform>()->GetChild(0).gameObject().activeSelf(), smoke) << health;
     }
+}
+
+} // namespace
+
+namespace
+{
+
+class NightScene : public zk::testkit::TestWorld
+{
+};
+
+TEST_F(NightScene, LoadsWithHubButtonsHeroAndHudWithoutAnError)
+{
+    ASSERT_TRUE(LoadScene("scene_night"));
+    StepSeconds(1.5);
+    EXPECT_EQ(log().Errors(), Strings{});
+    GameManager* hub = GameManager::Instance();
+    ASSERT_NE(hub, nullptr);
+    ASSERT_TRUE(hub->player);
+    EXPECT_NE(GameInput::instance(), nullptr);
+    EXPECT_EQ(hub->trafficTarget->parent(), hub->player->pevis.Get());
+    EXPECT_EQ(hub->characterUI.Get(), hub->uiSpider.Get());
+    EXPECT_TRUE(hub->player->cc->isGrounded);
 }
 
 } // namespace
