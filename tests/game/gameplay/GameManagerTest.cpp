@@ -6,6 +6,7 @@
 #include "addons/controller/TpInput.h"
 #include "addons/controller/TpMelee.h"
 #include "addons/controller/TpMeleeInput.h"
+#include "engine/animation/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
@@ -20,6 +21,7 @@
 #include "game/gameplay/PlayerButtonController.h"
 #include "game/gameplay/SmallActions.h"
 #include "game/gameplay/vLandingRoll.h"
+#include "game/gameplay/vPhoneCall.h"
 #include "game/gameplay/vPlayerController.h"
 #include "tests/game/AdsScripts/GameAdsSupport.h"
 #include "tests/testkit/TestWorld.h"
@@ -54,8 +56,8 @@ protected:
     void PutHero()
     {
         // The ad world reads a data directory of its own: the heroes come from the repository's.
-        for (const char* file :
-             {"templates/Heroes/spiderHero.json", "templates/Heroes/ironHero.json", "animators/tp_hero.json"})
+        for (const char* file : {"templates/Heroes/spiderHero.json", "templates/Heroes/ironHero.json",
+                                 "animators/spider_hero.json", "animators/iron_hero.json"})
         {
             std::ifstream in(std::filesystem::path(ZK_SOURCE_DIR) / "data" / file);
             std::stringstream text;
@@ -297,7 +299,7 @@ TEST_F(Bindings, AbilityHooksActOnlyWithTheirTarget)
 
 TEST_F(Bindings, LandingRollStartsOnAFastFallBelowItsHeight)
 {
-    auto& roll = hub->player->gameObject().AddComponent<vLandingRoll>();
+    auto& roll = *hub->player->GetComponent<vLandingRoll>();
     const struct
     {
         float groundDistance, verticalSpeed;
@@ -349,6 +351,26 @@ TEST_F(NightScene, LoadsWithHubButtonsHeroAndHudWithoutAnError)
     EXPECT_EQ(hub->trafficTarget->parent(), hub->player->pevis.Get());
     EXPECT_EQ(hub->characterUI.Get(), hub->uiSpider.Get());
     EXPECT_TRUE(hub->player->cc->isGrounded);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(Bindings, HeroStartsSeatedAJumpAndAMoveInOneFrameDoBoth)
+{
+    auto& call = *hub->player->GetComponent<vPhoneCall>();
+    auto& animator = *hub->player->GetComponent<engine::Animator>();
+    EXPECT_TRUE(call.isSit);
+    EXPECT_EQ(animator.GetCurrentAnimatorStateInfo(0).IsName("StartSit"), true);
+    GameInput::OnButtonDown(GameInput::LISTKEY::JUMP);
+    cc->input = {0, 0, 1};
+    call.Update();
+    EXPECT_FALSE(call.isSit);
+    EXPECT_NEAR(hub->player->GetComponent<engine::Rigidbody>()->velocity().y, 10, 1e-4);
+    StepFrames(1);
+    EXPECT_TRUE(animator.GetCurrentAnimatorStateInfo(0).IsName("Free Movement"));
 }
 
 } // namespace
