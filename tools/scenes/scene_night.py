@@ -45,6 +45,15 @@ def click_button(name, path, component, method, active=True, extra=()):
               active=active)
 
 
+def stick():
+    """The movement stick, 250 units wide, centred 200 units in from the bottom-left corner."""
+    node = ui("Movement", image(), {"type": "Joystick", "fields": {"joystickName": "Movement"}})
+    node["components"][0] = {"type": "RectTransform", "fields": {
+        "anchorMin": {"x": 0, "y": 0}, "anchorMax": {"x": 0, "y": 0},
+        "anchoredPosition": {"x": 200, "y": 200}, "sizeDelta": {"x": 250, "y": 250}}}
+    return node
+
+
 spider = f"{HUD}/UISpider"
 iron = f"{HUD}/UIIron"
 
@@ -99,7 +108,7 @@ iron_panel = ui("UIIron", {"type": "IronheroButtonController", "fields": {
 hud = ui(HUD, {"type": "Canvas"}, children=[
     spider_panel,
     iron_panel,
-    ui("Movement", image(), {"type": "Joystick", "fields": {"joystickName": "Movement"}}),
+    stick(),
     ui("HP", image(fill=True)),
     ui("Exp", image(fill=True)),
     ui("Level", {"type": "Text"}),
