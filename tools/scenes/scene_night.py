@@ -172,7 +172,7 @@ hub_fields = {
     "gameoverView": hud_ref("GameOver"),
     "minimapRenderer": hud_ref("Minimap"), "minimapCover": hud_ref("Minimap/MinimapCover"),
     "minimapCamera": {"ref": "MinimapCamera", "component": "Transform"},
-    "trafficTarget": {"ref": "TrafficTarget", "component": "Transform"},
+    "trafficTarget": {"ref": "City/Traffic/TrafficTarget", "component": "Transform"},
     "breakAds": {"ref": "GameManager", "component": "BreakTime"},
 }
 
@@ -180,7 +180,6 @@ scene = {"objects": [
     {"instance": "City"},
     {"name": "GameManager", "components": [{"type": "GameManager", "fields": hub_fields}, {"type": "BreakTime"}]},
     {"name": "GameInput", "components": [{"type": "GameInput"}]},
-    {"name": "TrafficTarget"},
     {"name": "MinimapCamera"},
     {"instance": "Heroes/spiderHero", "name": "Hero",
      "transform": {"position": {"x": 12, "y": 0.05, "z": 27.5}, "rotation": {"x": 0, "y": 90, "z": 0}}},
