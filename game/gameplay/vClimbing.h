@@ -21,9 +21,9 @@ class TpController;
 class vClimbing : public engine::Behaviour
 {
 public:
-    engine::Ref<engine::Transform> orirentation;        // default the hero's own transform
-    engine::LayerMask whatIsWall = (1 << 0) | (1 << 8); // "Default" and "Building"
-    addons::controller::TpInputBinding climbForward{"W", "W", "W"};
+    engine::Ref<engine::Transform> orirentation;          // default the hero's own transform
+    engine::LayerMask whatIsWall = (1 << 0) | (1 << 8);   // "Default" and "Building"
+    addons::controller::TpInputBinding climbForward{"W"}; // keyboard; the HUD has no climb button
     float climbSpeed = 6;
     float detectionLength = 0.7f;
     float sphereCastRadius = 0.25f;

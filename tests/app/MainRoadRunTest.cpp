@@ -1,5 +1,5 @@
-// The main-road script: in scene_night the stick gets the seated rope hero walking; the trace shows the state
-// change and the walk, the same on every run.
+// The main-road script: in scene_night the stick gets the seated rope hero walking, "W" climbs a wall to the roof,
+// it walks off the far edge and rolls on landing; the trace shows the states and positions, the same on every run.
 #include "app/App.h"
 #include "tests/testkit/TestWorld.h"
 
@@ -50,19 +50,35 @@ std::vector<std::string> RunMainRoad()
     return lines;
 }
 
-TEST(MainRoadRun, TheStickGetsTheSeatedHeroWalkingTheSameEveryRun)
+// The value at the end of a line: a record, a quoted text or a single word.
+nlohmann::json Value(const std::string& line)
 {
-    const std::vector<std::string> first = RunMainRoad();
-    ASSERT_EQ(first.size(), 5u) << ::testing::PrintToString(first);
-    EXPECT_EQ(first[0], "record Hero state \"StartSit\"");
-    EXPECT_EQ(first[2], "animatorState Hero \"Free Movement\"");
-    EXPECT_EQ(first[4], "record Hero state \"Free Movement\"");
-    const auto before = nlohmann::json::parse(first[1].substr(first[1].find('{')));
-    const auto after = nlohmann::json::parse(first[3].substr(first[3].find('{')));
-    EXPECT_GT(after["x"].get<double>() - before["x"].get<double>(), 3.0); // walked toward the building
-    EXPECT_NEAR(after["y"].get<double>(), 0.0, 0.05);                     // on the street
+    auto at = line.find('{');
+    if (at == std::string::npos) at = line.find('"');
+    if (at == std::string::npos) at = line.rfind(' ') + 1;
+    return nlohmann::json::parse(line.substr(at));
+}
 
-    EXPECT_EQ(RunMainRoad(), first);
+TEST(MainRoadRun, TheSeatedHeroWalksClimbsToARoofDropsOffAndRollsTheSameEveryRun)
+{
+    const std::vector<std::string> lines = RunMainRoad();
+    ASSERT_EQ(lines.size(), 13u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(lines.front(), "record Hero state \"StartSit\"");
+    std::vector<std::string> states;
+    for (const std::string& line : lines)
+        if (line.starts_with("animatorState")) states.push_back(Value(line).get<std::string>());
+    EXPECT_EQ(states, (std::vector<std::string>{"Free Movement", "Airborne", "Free Movement", "Airborne", "LandingRoll",
+                                                "Free Movement"}));
+    std::vector<nlohmann::json> positions;
+    for (const std::string& line : lines)
+        if (line.starts_with("record Hero Transform.position")) positions.push_back(Value(line));
+    ASSERT_EQ(positions.size(), 4u);
+    EXPECT_GT(positions[1]["x"].get<double>() - positions[0]["x"].get<double>(), 3.0); // walked to the wall
+    EXPECT_NEAR(positions[2]["y"].get<double>(), 34.0, 0.1);                           // up on the roof
+    EXPECT_LT(positions[3]["y"].get<double>(), 3.0);                                   // dropped off it
+    EXPECT_EQ(lines.back(), "record Hero state \"Free Movement\"");
+
+    EXPECT_EQ(RunMainRoad(), lines);
 }
 
 } // namespace
