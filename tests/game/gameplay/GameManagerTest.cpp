@@ -18,8 +18,10 @@
 #include "game/gameplay/AbilityShells.h"
 #include "game/gameplay/ButtonUnlockHero.h"
 #include "game/gameplay/GameInput.h"
+#include "game/gameplay/HudButtons.h"
 #include "game/gameplay/PlayerButtonController.h"
 #include "game/gameplay/SmallActions.h"
+#include "game/gameplay/vFreeFlying.h"
 #include "game/gameplay/vLandingRoll.h"
 #include "game/gameplay/vPhoneCall.h"
 #include "game/gameplay/vPlayerController.h"
@@ -371,6 +373,104 @@ TEST_F(Bindings, HeroStartsSeatedAJumpAndAMoveInOneFrameDoBoth)
     EXPECT_NEAR(hub->player->GetComponent<engine::Rigidbody>()->velocity().y, 10, 1e-4);
     StepFrames(1);
     EXPECT_TRUE(animator.GetCurrentAnimatorStateInfo(0).IsName("Free Movement"));
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(Bindings, BoostGaugeDrainsIn12Point5SecondsOfSprintAndRefillsIn15)
+{
+    engine::SceneObject& object = Make("Boost");
+    auto& gauge = FillImage(object);
+    auto& boost = object.AddComponent<ButtonSpeedUp>();
+    boost.process = gauge;
+    auto& flight = hub->player->gameObject().AddComponent<vFreeFlying>();
+    hub->player->tpInput->SetEnabled(false); // the test holds the sprint state itself
+    StepFrames(1);
+
+    boost.OnSpeedUpDown();
+    EXPECT_TRUE(input->GetKeyPress(Key::SPEED));
+    boost.OnSpeedUpUp();
+    flight.isSprint = true;
+    double sprinted = 0;
+    while (boost.isActive && sprinted < 20)
+    {
+        cc->isSprinting = true;
+        StepFrames(1);
+        sprinted += kFrame;
+    }
+    EXPECT_NEAR(sprinted, 12.5, 0.05);
+    EXPECT_FALSE(flight.isSprint); // the empty gauge cancels the flight's sprint
+    EXPECT_EQ(gauge.fillAmount(), 0);
+
+    StepSeconds(14.9);
+    boost.OnSpeedUpDown(); // not full yet
+    EXPECT_FALSE(boost.isActive);
+    StepSeconds(0.2);
+    boost.OnSpeedUpDown();
+    EXPECT_TRUE(boost.isActive);
+
+    // A hero that stops sprinting ends the boost at once.
+    cc->isSprinting = false;
+    StepFrames(1);
+    EXPECT_FALSE(boost.isActive);
+}
+
+TEST_F(Bindings, PanelsShowButtonsByGroundLevelFallAndFlight)
+{
+    auto& spiderPanel = *engine::FindFirst<PlayerButtonController>();
+    engine::SceneObject& fly = Make("btFly");
+    engine::SceneObject& skill2 = Make("btSkill2");
+    engine::SceneObject& jump = Make("btJump");
+    spiderPanel.btFly = &fly;
+    spiderPanel.btSkill2 = &skill2;
+    spiderPanel.btJump = &jump;
+    spiderPanel.SetPlayer(hub->player.Get());
+    const struct
+    {
+        int level;
+        bool grounded, customAction;
+        bool wantFly, wantSkill2;
+    } cases[] = {{4, false, false, true, true},
+                 {3, false, false, false, true},
+                 {4, true, false, false, true},
+                 {4, false, true, false, true},
+                 {1, false, false, false, false}};
+    auto& animator = *hub->player->GetComponent<engine::Animator>();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << " grounded " << c.grounded);
+        hub->level = c.level;
+        cc->isGrounded = c.grounded;
+        cc->customAction = c.customAction;
+        animator.Play("Airborne"); // tagged "fall"
+        GameInput::OnButtonDown(Key::FLY);
+        const bool wasShown = fly.activeSelf();
+        spiderPanel.UpdateUI();
+        EXPECT_EQ(fly.activeSelf(), c.wantFly);
+        EXPECT_EQ(skill2.activeSelf(), c.wantSkill2);
+        EXPECT_EQ(jump.activeSelf(), c.grounded);
+        EXPECT_EQ(input->GetKeyPress(Key::FLY), !(wasShown && !c.wantFly)); // hiding clears the key
+    }
+
+    auto& ironPanel = *engine::FindFirst<IronheroButtonController>(true);
+    engine::SceneObject& land = Make("btLand");
+    engine::SceneObject& left = Make("btLeft");
+    ironPanel.btLand = &land;
+    ironPanel.btLeft = &left;
+    auto& flight = hub->player->gameObject().AddComponent<vFreeFlying>();
+    ironPanel.SetPlayer(hub->player.Get());
+    for (const auto& [state, sprinting] : std::vector<std::pair<int, bool>>{{0, false}, {2, false}, {1, true}})
+    {
+        SCOPED_TRACE(state);
+        flight.FlyingState = state;
+        cc->isSprinting = sprinting;
+        ironPanel.UpdateUI();
+        EXPECT_EQ(land.activeSelf(), state != 0);
+        EXPECT_EQ(left.activeSelf(), sprinting);
+    }
 }
 
 } // namespace
