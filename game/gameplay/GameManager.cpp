@@ -27,6 +27,7 @@
 #include "game/gameplay/HudButtons.h"
 #include "game/gameplay/PlayerButtonController.h"
 #include "game/gameplay/ScreenShells.h"
+#include "game/gameplay/vDriveVehicle.h"
 #include "game/gameplay/vPlayerController.h"
 
 #include <algorithm>
@@ -185,6 +186,11 @@ void GameManager::OnPlayerStayInHook(const engine::Transform& hook, const engine
 template <class T> T* GameManager::HeroAbility() const
 {
     return player && player->tpInput ? player->tpInput->GetComponent<T>() : nullptr;
+}
+
+void GameManager::OnInputEnterCar(engine::SceneObject& car, engine::SceneObject& /*hero*/)
+{
+    if (auto* drive = HeroAbility<vDriveVehicle>()) drive->EnterCarClick(car);
 }
 
 void GameManager::OnHookClick(engine::SceneObject& hook)

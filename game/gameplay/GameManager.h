@@ -93,6 +93,8 @@ public:
     void ResetCam();
     void OnPlayerNearVehicle() { SetShown(btCar, true); }
     void OnPlayerFarVehicle() { SetShown(btCar, false); }
+    // The car door's use action: the hero's car entry walks to that car.
+    void OnInputEnterCar(engine::SceneObject& car, engine::SceneObject& hero);
     void OnPlayerStayInHook(const engine::Transform& hook, const engine::Transform& hero);
     // Degrees between the camera's forward and the camera-to-hook direction; 0 when either has zero length.
     static float HookAngle(const engine::Vector3& cameraForward, const engine::Vector3& cameraToHook);

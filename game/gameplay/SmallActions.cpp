@@ -70,6 +70,11 @@ void BGMCheck::OnClick()
     ShowIcons();
 }
 
+void DoorScripts::OnPressEnterCar(engine::SceneObject& player)
+{
+    if (GameManager* hub = GameManager::Instance(); hub != nullptr && root) hub->OnInputEnterCar(*root, player);
+}
+
 void BtRope::Start()
 {
     if (RemoteConfigControl::GetInstance()->rope == 0) gameObject().SetActive(false);
@@ -101,3 +106,4 @@ ZK_REFLECT(BGMCheck, engine::Behaviour)
     .method("OnClick", &BGMCheck::OnClick);
 
 ZK_REFLECT(BtRope, engine::Behaviour);
+ZK_REFLECT(DoorScripts, engine::Behaviour).field("root", &DoorScripts::root);

@@ -66,3 +66,12 @@ class BtRope : public engine::Behaviour
 public:
     void Start() override;
 };
+
+// The car door's relay: its use action asks the hub to take the hero into `root`.
+class DoorScripts : public engine::Behaviour
+{
+public:
+    engine::Ref<engine::SceneObject> root;
+
+    void OnPressEnterCar(engine::SceneObject& player);
+};

@@ -21,6 +21,7 @@
 #include "game/gameplay/HudButtons.h"
 #include "game/gameplay/PlayerButtonController.h"
 #include "game/gameplay/SmallActions.h"
+#include "game/gameplay/vDriveVehicle.h"
 #include "game/gameplay/vFreeFlying.h"
 #include "game/gameplay/vLandingRoll.h"
 #include "game/gameplay/vPhoneCall.h"
@@ -471,6 +472,41 @@ TEST_F(Bindings, PanelsShowButtonsByGroundLevelFallAndFlight)
         EXPECT_EQ(land.activeSelf(), state != 0);
         EXPECT_EQ(left.activeSelf(), sprinting);
     }
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(Bindings, CarEntryTakesTheRightDoorOnATieAndEndsWithin20Centimetres)
+{
+    // The hero stands at (3, 0, -2); both handles 2 m away.
+    ASSERT_TRUE(BuildFromJson(R"({"objects": [{"name": "Car", "components": [{"type": "CarComponents", "fields": {
+        "handleTrigger": {"ref": "Car/HandleL", "component": "Transform"},
+        "handleTriggerAlt": {"ref": "Car/HandleR", "component": "Transform"},
+        "sitPoint": {"ref": "Car/Sit", "component": "Transform"}}}],
+        "children": [{"name": "HandleL", "transform": {"position": {"x": 1, "y": 0, "z": -2}}},
+                     {"name": "HandleR", "transform": {"position": {"x": 5, "y": 0, "z": -2}}},
+                     {"name": "Sit", "transform": {"position": {"x": 5, "y": 0, "z": 0}}}]}]})"));
+    auto& drive = *hub->player->GetComponent<vDriveVehicle>();
+    StepFrames(1);
+    hub->OnInputEnterCar(engine::FindFirst<CarComponents>()->gameObject(), hub->player->gameObject());
+    EXPECT_EQ(drive.doorIndex, vDriveVehicle::DIRECTION::RIGHT);
+    ASSERT_TRUE(drive.target);
+    EXPECT_TRUE(hub->player->tpInput->lockInput);
+
+    auto* body = hub->player->GetComponent<engine::Rigidbody>();
+    body->SetUseGravity(false); // no ground under this test's car
+    body->SetVelocity({0, 0, 0});
+    const engine::Vector3 handle = drive.target->position();
+    body->SetPosition(handle + engine::Vector3{-0.25f, 0, 0});
+    StepSeconds(0.5);
+    EXPECT_GT(engine::Vector3::Distance(hub->player->transform().position(), handle), 0.19f); // still walking
+    body->SetPosition(handle + engine::Vector3{-0.15f, 0, 0});
+    StepSeconds(0.25);
+    EXPECT_NEAR(engine::Vector3::Distance(hub->player->transform().position(), handle), 0, 1e-3f);
+    EXPECT_NEAR(hub->player->transform().forward().z, 1, 1e-3f); // faces the sit point
 }
 
 } // namespace
