@@ -1,8 +1,9 @@
 #pragma once
 // The city kit's generator: from a seed, the static world of the night city as the template "City" (streets
 // between blocks of buildings, ground, nav mesh, walk areas, route graph, traffic lanes, hook points, spawn points,
-// the effect pool and the traffic system), and the scene "scene_night" that places it. The same seed always gives
-// the same text, so the checked-in files can be compared with a fresh run.
+// the effect pool and the traffic system), and the scene "city_kit" that places it alone (the game's scene
+// "scene_night" builds on the same template). The same seed always gives the same text, so the checked-in files
+// can be compared with a fresh run.
 //
 // Layout (metres; x east, z north, ground top at y = 0): blocksPerSide x blocksPerSide blocks of blockSize with
 // streets of streetWidth between and around them, on a grid of cellSize cells. A block is a ring of sidewalk one

@@ -1,4 +1,4 @@
-// Writes the city kit's data files: data/templates/City.json and data/scenes/scene_night.json.
+// Writes the city kit's data files: data/templates/City.json and data/scenes/city_kit.json.
 //   zk_citygen [DATA_DIR]   (default: the repository's data/)
 
 #include "tools/citygen/CityGenerator.h"
@@ -27,8 +27,8 @@ int main(int argc, char** argv)
 {
     const std::filesystem::path data = argc > 1 ? argv[1] : std::filesystem::path(ZK_SOURCE_DIR) / "data";
     const nlohmann::ordered_json city = tools::citygen::GenerateCity();
-    const bool ok = Write(data / "templates" / "City.json", tools::citygen::WriteDataText(city)) &&
-                    Write(data / "scenes" / "scene_night.json",
-                          tools::citygen::WriteDataText(tools::citygen::GenerateSceneNight()));
+    const bool ok =
+        Write(data / "templates" / "City.json", tools::citygen::WriteDataText(city)) &&
+        Write(data / "scenes" / "city_kit.json", tools::citygen::WriteDataText(tools::citygen::GenerateSceneNight()));
     return ok ? 0 : 1;
 }

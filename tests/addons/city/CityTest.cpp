@@ -53,7 +53,7 @@ template <class Next> std::set<int> Reachable(int start, Next&& next)
 class CityTest : public zk::testkit::TestWorld
 {
 protected:
-    CityTest() { loaded = LoadScene("scene_night"); }
+    CityTest() { loaded = LoadScene("city_kit"); }
 
     engine::Transform& Group(std::string_view name)
     {
@@ -98,7 +98,7 @@ TEST(CityKit, TheGeneratedFilesEqualTheCheckedInOnes)
     const auto city = tools::citygen::GenerateCity();
     EXPECT_EQ(tools::citygen::WriteDataText(city), ReadFile(engine::DataLoader::PathOf("templates/City.json")));
     EXPECT_EQ(tools::citygen::WriteDataText(tools::citygen::GenerateSceneNight()),
-              ReadFile(engine::DataLoader::PathOf("scenes/scene_night.json")));
+              ReadFile(engine::DataLoader::PathOf("scenes/city_kit.json")));
     tools::citygen::CityOptions other;
     other.seed = 7;
     EXPECT_NE(tools::citygen::GenerateCity(other), city); // the seed matters

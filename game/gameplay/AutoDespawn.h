@@ -1,0 +1,14 @@
+#pragma once
+// A pooled one-shot effect: Init plays its particles and hands the node back to the pool "Citizen" after
+// timeDestroy seconds of scaled time.
+
+#include "engine/core/Component.h"
+
+class AutoDespawn : public engine::Behaviour
+{
+public:
+    float timeDestroy = 2;
+
+    void Init();
+    void Despawn();
+};

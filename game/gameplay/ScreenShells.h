@@ -1,0 +1,33 @@
+#pragma once
+// Screens and directors the hub opens, with only what the hub calls on them: the level-up screen, the hero-unlock
+// popup and the first-run tutorial.
+
+#include "engine/core/Component.h"
+
+#include <string>
+
+// Shows itself for the level reached.
+class UILevelUp : public engine::Behaviour
+{
+public:
+    int level = 0;
+
+    void Init(int newLevel);
+};
+
+// Shows itself for the hero offered.
+class UINewHero : public engine::Behaviour
+{
+public:
+    std::string heroName;
+
+    void Init(const std::string& hero);
+};
+
+class vTutorial : public engine::Behaviour
+{
+public:
+    bool isPaused = false;
+
+    void UnPauseGame() { isPaused = false; }
+};

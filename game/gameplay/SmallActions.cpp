@@ -1,0 +1,109 @@
+#include "game/gameplay/SmallActions.h"
+
+#include "addons/joystick/Joystick.h"
+#include "addons/joystick/VirtualAxes.h"
+#include "addons/sound/SoundManager.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/tween/GameTween.h"
+#include "engine/ui/Image.h"
+#include "game/AdsScripts/RemoteConfigControl.h"
+#include "game/gameplay/GameManager.h"
+#include "game/gameplay/vPlayerController.h"
+
+using addons::joystick::VirtualAxes;
+
+void vJoyStick::Start()
+{
+    for (const std::string& axis : {horizontalAxisName, verticalAxisName})
+        VirtualAxes::Register(axis);
+}
+
+void vJoyStick::Update()
+{
+    const addons::joystick::Joystick* stick = addons::joystick::Joystick::Find("Movement");
+    if (stick == nullptr) return;
+    VirtualAxes::SetAxis(horizontalAxisName, stick->horizontal());
+    VirtualAxes::SetAxis(verticalAxisName, stick->vertical());
+}
+
+void CarComponents::Update()
+{
+    if (!damageSmoke) return;
+    const bool smoking = health < kSmokeHealth;
+    if (damageSmoke->activeSelf() != smoking) damageSmoke->SetActive(smoking);
+}
+
+void SpeedWind::OnEnable()
+{
+    engine::GameTween::Value(gameObject(), 3, 1, 1)
+        .SetOnUpdate(
+            [this](float value)
+            {
+                if (wind) wind->material().SetFloat("OpacityPower", value);
+            });
+}
+
+void BGMCheck::Start()
+{
+    bgm = engine::PlayerPrefs::GetInt("bgm", 1) == 1;
+    ShowIcons();
+}
+
+void BGMCheck::ShowIcons()
+{
+    if (on) on->SetActive(bgm);
+    if (off) off->SetActive(!bgm);
+    if (GameManager* hub = GameManager::Instance()) hub->musicOn = bgm;
+}
+
+void BGMCheck::OnClick()
+{
+    bgm = !bgm;
+    if (!bgm)
+        addons::sound::SoundManager::StopAll("bgm");
+    else if (GameManager* hub = GameManager::Instance(); hub != nullptr && hub->player)
+        addons::sound::SoundManager::PlaySound("bgm", hub->player->transform().position(), 1);
+    engine::PlayerPrefs::SetInt("bgm", bgm ? 1 : 0);
+    ShowIcons();
+}
+
+void DoorScripts::OnPressEnterCar(engine::SceneObject& player)
+{
+    if (GameManager* hub = GameManager::Instance(); hub != nullptr && root) hub->OnInputEnterCar(*root, player);
+}
+
+void BtRope::Start()
+{
+    if (RemoteConfigControl::GetInstance()->rope == 0) gameObject().SetActive(false);
+}
+
+ZK_REFLECT(vJoyStick, engine::Behaviour)
+    .field("horizontalAxisName", &vJoyStick::horizontalAxisName)
+    .field("verticalAxisName", &vJoyStick::verticalAxisName);
+
+ZK_REFLECT(CarComponents, engine::Behaviour)
+    .field("ikHandR", &CarComponents::ikHandR)
+    .field("ikHandL", &CarComponents::ikHandL)
+    .field("handleTrigger", &CarComponents::handleTrigger)
+    .field("handleTriggerAlt", &CarComponents::handleTriggerAlt)
+    .field("door", &CarComponents::door)
+    .field("doorAlt", &CarComponents::doorAlt)
+    .field("sitPoint", &CarComponents::sitPoint)
+    .field("driver", &CarComponents::driver)
+    .field("destroyedCar", &CarComponents::destroyedCar)
+    .field("damageSmoke", &CarComponents::damageSmoke)
+    .field("driving", &CarComponents::driving)
+    .field("health", &CarComponents::health);
+
+ZK_REFLECT(SpeedWind, engine::Behaviour).field("wind", &SpeedWind::wind);
+
+ZK_REFLECT(BGMCheck, engine::Behaviour)
+    .field("on", &BGMCheck::on)
+    .field("off", &BGMCheck::off)
+    .method("OnClick", &BGMCheck::OnClick);
+
+ZK_REFLECT(BtRope, engine::Behaviour);
+ZK_REFLECT(DoorScripts, engine::Behaviour).field("root", &DoorScripts::root);

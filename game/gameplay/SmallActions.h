@@ -1,0 +1,77 @@
+#pragma once
+// Small hero and HUD pieces: the on-screen stick feeding the template's axes, the car data with its damage smoke,
+// the speed-wind overlay, the music toggle and the rope button that a remote switch removes.
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+#include <string>
+
+namespace engine
+{
+class Image;
+class SceneObject;
+class Transform;
+} // namespace engine
+
+class vJoyStick : public engine::Behaviour
+{
+public:
+    std::string horizontalAxisName = "Horizontal";
+    std::string verticalAxisName = "Vertical";
+
+    void Start() override;
+    void Update() override;
+};
+
+class CarComponents : public engine::Behaviour
+{
+public:
+    static constexpr float kSmokeHealth = 250;
+
+    engine::Ref<engine::Transform> ikHandR, ikHandL, handleTrigger, handleTriggerAlt, door, doorAlt, sitPoint;
+    engine::Ref<engine::SceneObject> driver, destroyedCar, damageSmoke;
+    bool driving = true;
+    float health = 1000;
+
+    engine::SceneObject* GetDriver() const { return driver.Get(); }
+
+    void Update() override;
+};
+
+class SpeedWind : public engine::Behaviour
+{
+public:
+    engine::Ref<engine::Image> wind;
+
+    void OnEnable() override;
+};
+
+class BGMCheck : public engine::Behaviour
+{
+public:
+    engine::Ref<engine::SceneObject> on, off;
+    bool bgm = true;
+
+    void OnClick();
+
+    void Start() override;
+
+private:
+    void ShowIcons();
+};
+
+class BtRope : public engine::Behaviour
+{
+public:
+    void Start() override;
+};
+
+// The car door's relay: its use action asks the hub to take the hero into `root`.
+class DoorScripts : public engine::Behaviour
+{
+public:
+    engine::Ref<engine::SceneObject> root;
+
+    void OnPressEnterCar(engine::SceneObject& player);
+};

@@ -1,0 +1,165 @@
+#include "game/gameplay/GameInput.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "game/AdsScripts/BreakTime.h"
+#include "game/gameplay/GameManager.h"
+#include "game/gameplay/HudButtons.h"
+#include "tests/game/AdsScripts/GameAdsSupport.h"
+
+#include <algorithm>
+#include <string>
+
+namespace
+{
+
+using Key = GameInput::LISTKEY;
+
+class ButtonLayer : public game_ads_test::GameAdsWorld
+{
+protected:
+    ButtonLayer() { input = &Make("GameInput").AddComponent<GameInput>(); }
+
+    int BreakAdsShown()
+    {
+        const auto lines = Analytics();
+        return static_cast<int>(std::count_if(
+            lines.begin(), lines.end(), [](const std::string& line) { return line.starts_with("break_time_show"); }));
+    }
+
+    // A filled HUD image on a new object.
+    engine::Image& FillImage(engine::SceneObject& object)
+    {
+        object.AddComponent<engine::RectTransform>();
+        return object.AddComponent<engine::Image>();
+    }
+
+    GameInput* input = nullptr;
+};
+
+TEST_F(ButtonLayer, AKeyIsOneFlagConsumedHeldCancelledOrReset)
+{
+    GameInput::OnButtonDown(Key::JUMP);
+    GameInput::OnButtonDown(Key::JUMP); // two presses before a read count as one
+    EXPECT_TRUE(input->GetKey(Key::JUMP));
+    EXPECT_FALSE(input->GetKey(Key::JUMP)); // the held button does not set it again
+
+    GameInput::OnButtonDown(Key::FLY);
+    for (int frame = 0; frame < 3; ++frame)
+        EXPECT_TRUE(input->GetKeyPress(Key::FLY));
+    input->CancelPress(Key::FLY);
+    EXPECT_FALSE(input->GetKeyPress(Key::FLY));
+
+    for (const Key key : {Key::ATTACK, Key::HOOK, Key::UP})
+        GameInput::OnButtonDown(key);
+    input->ResetAllKey();
+    EXPECT_TRUE(std::none_of(input->listKeys.begin(), input->listKeys.end(), [](bool down) { return down; }));
+
+    GameInput::OnButtonDown(Key::ATTACK);
+    GameInput::OnButtonUp(Key::ATTACK);
+    EXPECT_FALSE(input->GetKey(Key::ATTACK));
+    EXPECT_FALSE(input->GetKey(Key::MAX)); // not a key
+}
+
+TEST_F(ButtonLayer, ReleasingAnActionKeyShowsTheDueBreakAdHandlersNever)
+{
+    const Key actionKeys[] = {Key::ATTACK, Key::JUMP, Key::SWING, Key::SKILL1,
+                              Key::SKILL2, Key::FLY,  Key::SHOOT, Key::LASER};
+    // Without a hub nothing shows and nothing fails.
+    GameInput::OnButtonUp(Key::JUMP);
+
+    BuildLibrary();
+    BuildGame();
+    StepFrames(1);
+    for (std::size_t k = 0; k < GameInput::kKeyCount; ++k)
+    {
+        const auto key = static_cast<Key>(k);
+        SCOPED_TRACE(k);
+        const bool action = std::find(std::begin(actionKeys), std::end(actionKeys), key) != std::end(actionKeys);
+        breakTime->isReady = true;
+        const int before = BreakAdsShown();
+        GameInput::OnButtonDown(key);
+        GameInput::OnButtonUp(key);
+        EXPECT_FALSE(input->GetKeyPress(key));
+        EXPECT_EQ(BreakAdsShown() - before, action ? 1 : 0);
+    }
+
+    const int before = BreakAdsShown();
+    breakTime->isReady = true;
+    input->OnJumpPressDown();
+    EXPECT_TRUE(input->GetKeyPress(Key::JUMP));
+    input->OnJumpPressUp();
+    input->OnAttackPressUp();
+    EXPECT_FALSE(input->GetKeyPress(Key::JUMP));
+    breakTime->isReady = false;
+    GameInput::OnButtonUp(Key::JUMP);
+    EXPECT_EQ(BreakAdsShown(), before);
+
+    hub->breakAds = nullptr;
+    GameInput::OnButtonUp(Key::JUMP);
+    EXPECT_EQ(BreakAdsShown(), before);
+}
+
+TEST_F(ButtonLayer, SkillCooldownStartsAtThePressSecondSkillOnlyWhenItFires)
+{
+    engine::SceneObject& object = Make("Skill1");
+    auto& fill = FillImage(object);
+    auto& skill = object.AddComponent<ButtonSkill>();
+    skill.countDown = fill;
+    skill.OnSkillDown();
+    EXPECT_TRUE(input->GetKey(Key::SKILL1));
+    skill.OnSkillUp();
+    StepSeconds(60);
+    EXPECT_NEAR(fill.fillAmount(), 0.5f, 0.01f);
+    skill.OnSkillDown(); // refused in the cooldown
+    EXPECT_FALSE(input->GetKeyPress(Key::SKILL1));
+    StepSeconds(60.1);
+    EXPECT_TRUE(skill.isReady);
+    EXPECT_EQ(fill.fillAmount(), 0);
+
+    auto& skill2 = Make("Skill2").AddComponent<ButtonSkill2>();
+    for (int press = 0; press < 2; ++press)
+    {
+        skill2.OnSkill2Down();
+        EXPECT_TRUE(input->GetKey(Key::SKILL2));
+        skill2.OnSkill2Up();
+        StepFrames(1);
+        EXPECT_TRUE(skill2.isReady);
+    }
+    skill2.ResetCountDown();
+    skill2.OnSkill2Down();
+    EXPECT_FALSE(input->GetKeyPress(Key::SKILL2));
+}
+
+TEST_F(ButtonLayer, StopBusStepsBySecondsHeldAndTaps)
+{
+    const struct
+    {
+        const char* name;
+        int taps;
+        double heldSeconds;
+        bool stops;
+        float fill;
+    } cases[] = {
+        {"held 6 s", 0, 6.1, true, 1}, {"6 taps", 6, 0, true, 1}, {"5 taps and 0.9 s", 5, 0.9, false, 5.9f / 6}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        engine::SceneObject& object = Make("StopCar");
+        auto& fill = FillImage(object);
+        auto& button = object.AddComponent<StopCarButton>();
+        button.process = fill;
+        for (int tap = 0; tap < c.taps; ++tap)
+            button.OnClick();
+        if (c.heldSeconds > 0)
+        {
+            button.OnPointDown();
+            StepSeconds(c.heldSeconds);
+        }
+        EXPECT_EQ(object.activeSelf(), !c.stops);
+        EXPECT_NEAR(fill.fillAmount(), c.fill, 0.02f);
+    }
+}
+
+} // namespace

@@ -1,0 +1,94 @@
+#!/usr/bin/env python3
+"""Writes data/animators/spider_hero.json and iron_hero.json from the template's tp_hero controller: the template's
+locomotion becomes "Free Movement", its airborne state carries the tag "fall", and every state, event and
+parameter the heroes' components use is added. Run from the repository root."""
+import copy
+import json
+
+with open("data/animators/tp_hero.json") as f:
+    BASE = json.load(f)
+
+
+def state(name, length=1.0, events=(), tag=None, loop=False, back=True):
+    s = {"name": name, "length": length}
+    if tag:
+        s["tag"] = tag
+    if loop:
+        s["loop"] = True
+    if events:
+        step = length / (len(events) + 1)
+        s["events"] = [{"time": round(step * (i + 1), 3), "function": e} for i, e in enumerate(events)]
+    if back:
+        s["transitions"] = [{"to": "Free Movement", "hasExitTime": True, "exitTime": 1.0, "duration": 0.1}]
+    return s
+
+
+def param(name, kind):
+    return {"name": name, "type": kind}
+
+
+COMMON_STATES = [
+    state("StartSit", loop=True, back=False),
+    state("SitJump", 0.5),
+    state("LandingRoll", 0.7, ["FinishAction"], tag="CustomAction"),
+    state("PhoneCall", 3.0, ["OnShowMessage", "OnEndCall"], tag="CustomAction"),
+    state("CarWalk", loop=True, back=False),
+    state("OpenCarDoor", 2.0, ["OnStartOpenDoor", "OnStartGetInCar", "OnStartCloseDoor"], back=False),
+    state("SitCar", loop=True, back=False),
+    state("Attack1", 0.6, ["OnStartAttack", "OnAttackHit", "OnEndAttack"], tag="Attack"),
+]
+COMMON_PARAMS = [param("isDead", "Bool"), param("OpenCarDoor", "Trigger")]
+
+SPIDER_STATES = [
+    state("WebLand", 0.6), state("WebAir", 0.6, ["OnRopeThrow"]),
+    state("Skill05", 0.8, ["OnSpawnWebL", "OnSpawnWebR"]), state("Macine_Start", 0.8), state("_rope", 0.6),
+    *[state(f"_swin{i}", 1.0, ["ThrowRopeLeft", "ThrowRopeRight", "ThrowRopeEnd"]) for i in range(4)],
+    state("air_web", 0.6), state("skill1", 1.2, ["OnSkill1ThrowRope", "Onskill1ReleaseRope", "OnEndSkill1"]),
+    state("skill2", 1.2, ["OnSkill2Charge", "OnSkill2Explosion"]),
+    state("Attack9", 1.2, ["Attack9ThrowRope", "Attack9ThrowPull", "OnStartRollTrash", "OnEndPull",
+                            "OnThrowTrash", "EndCombo"], tag="Attack"),
+    state("SitJumpTutorial", 0.8),
+]
+SPIDER_PARAMS = [param("HookState", "Int"), param("GrapplingRopeState", "Int"), param("HookCar", "Bool"),
+                 param("IsFly", "Bool"), param("CarStopEnd", "Trigger"), param("air_hit", "Trigger")]
+
+IRON_STATES = [
+    state("Free Flying", loop=True, back=False),
+    *[state(f"FlyingIdle_{i}", loop=True, back=False) for i in range(3)],
+    state("FlyingToSprint", 0.5, back=False),
+    *[state(f"FlyingEscape_{d}", 0.6, tag="IsFlyingEscape", back=False) for d in "FBRL"],
+    *[state(f"FlyingSprintRoll_{d}", 0.6, tag="IsFlyingSprintRoll", back=False) for d in "LRU"],
+    state("iron_shoot", 0.5, ["OnIronShoot"]),
+]
+IRON_PARAMS = [param("FlyingState", "Int"), param("IdleRandom", "Int"), param("HorizontalInput", "Float"),
+               param("VerticalInput", "Float")]
+
+
+def build(states, params):
+    ctrl = copy.deepcopy(BASE)
+    layer = ctrl["layers"][0]
+    for s in layer["states"]:
+        if s["name"] == "Locomotion":
+            s["name"] = "Free Movement"
+        if s["name"] == "Airborne":
+            s["tag"] = "fall"
+        for t in s.get("transitions", []):
+            if t["to"] == "Locomotion":
+                t["to"] = "Free Movement"
+    layer["defaultState"] = "StartSit"
+    layer["states"] += copy.deepcopy(COMMON_STATES + states)
+    # The door clip follows the trigger from the walk.
+    for s in layer["states"]:
+        if s["name"] == "CarWalk":
+            s["transitions"] = [{"to": "OpenCarDoor", "conditions": [{"parameter": "OpenCarDoor", "mode": "If"}],
+                                 "duration": 0.1}]
+        if s["name"] == "OpenCarDoor":
+            s["transitions"] = [{"to": "SitCar", "hasExitTime": True, "exitTime": 1.0, "duration": 0.1}]
+    ctrl["parameters"] += COMMON_PARAMS + params
+    return ctrl
+
+
+for name, states, params in (("spider_hero", SPIDER_STATES, SPIDER_PARAMS), ("iron_hero", IRON_STATES, IRON_PARAMS)):
+    with open(f"data/animators/{name}.json", "w") as out:
+        json.dump(build(states, params), out, indent=1)
+        out.write("\n")
