@@ -168,15 +168,17 @@ int RunGame(const RunOptions& options)
     }
     timeline(engine, "script " + scriptPath);
 
-    // Script steps go into the trace beside the services' calls, in the order they happen.
+    // Script steps go into the trace beside the services' calls, in the order they happen; each frame writes only
+    // the events recorded since the last.
     size_t tracedSteps = 0;
-    const auto traceSteps = [&] {
-        const nlohmann::json events = runner->EventsJson();
+    const auto traceSteps = [&]
+    {
+        const auto& events = runner->events();
         for (; tracedSteps < events.size(); ++tracedSteps)
         {
-            const auto& e = events[tracedSteps];
-            sandbox.trace().Write(e.value("time", 0.0), "main", "script", sdk::sandbox::TraceKind::Event,
-                                  e.value("action", ""), e);
+            const engine::ScriptEvent& e = events[tracedSteps];
+            sandbox.trace().Write(e.seconds, "main", "script", sdk::sandbox::TraceKind::Event, e.action,
+                                  engine::ScriptRunner::EventJson(e));
         }
     };
 

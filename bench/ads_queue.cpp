@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -136,6 +137,12 @@ int main(int argc, char** argv)
         if (auto it = gMutexRate.find(threads); it != gMutexRate.end() && it->second > 0)
             std::printf("enqueue throughput AdsCallbackQueue / mutex+deque at %lld producer threads: %.2f\n",
                         static_cast<long long>(threads), ads / it->second);
+    // Time per enqueue against the baseline's: no slower alone, five times faster under contention.
+    for (const auto& [threads, target] : {std::pair<int64_t, double>{1, 1.0}, {16, 0.2}})
+        if (const auto a = gAdsRate.find(threads), m = gMutexRate.find(threads);
+            a != gAdsRate.end() && m != gMutexRate.end() && a->second > 0)
+            std::printf("enqueue time AdsCallbackQueue / mutex+deque at %lld producers ratio %.2f (target <= %.2f)\n",
+                        static_cast<long long>(threads), m->second / a->second, target);
     benchmark::Shutdown();
     return 0;
 }

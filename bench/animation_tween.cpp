@@ -212,12 +212,6 @@ public:
             if (!r.error_occurred && r.run_type == Run::RT_Iteration) cpu[r.benchmark_name()] = r.GetAdjustedCPUTime();
         ConsoleReporter::ReportRuns(runs);
     }
-    void PrintRatio(const char* what, const std::string& engine, const std::string& plain) const
-    {
-        const auto e = cpu.find(engine), p = cpu.find(plain);
-        if (e != cpu.end() && p != cpu.end() && p->second > 0)
-            std::printf("%s: %.1fx the plain loop\n", what, e->second / p->second);
-    }
     void PrintRatioLine(const char* what, const std::string& a, const std::string& b, double target) const
     {
         const auto x = cpu.find(a), y = cpu.find(b);
@@ -238,8 +232,9 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("10,000 tweens per frame", "BM_TweenCore", "BM_TweenPlainLoop");
-    reporter.PrintRatio("1,000 animators with events per frame", "BM_Animators", "BM_AnimatorPlainLoop");
+    reporter.PrintRatioLine("10,000 tweens per frame / the plain loop", "BM_TweenCore", "BM_TweenPlainLoop", 2.0);
+    reporter.PrintRatioLine("1,000 animators with events per frame / the plain loop", "BM_Animators",
+                            "BM_AnimatorPlainLoop", 2.0);
     // Two advances a frame against one: about twice the work, no more.
     reporter.PrintRatioLine("1,000 animators per physics step / per frame, two steps a frame",
                             "BM_AnimatorsPerPhysicsStep", "BM_AnimatorsPerFrame", 2.2);

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace engine
 {
@@ -42,8 +43,16 @@ std::shared_ptr<const AnimatorController> AnimationSystem::Controller(std::strin
 
 void AnimationSystem::Add(Animator& animator)
 {
-    if (std::none_of(animators_.begin(), animators_.end(), [&](const Ref<Animator>& a) { return a == &animator; }))
-        animators_.emplace_back(animator);
+    if (std::find(animators_.begin(), animators_.end(), &animator) == animators_.end()) animators_.push_back(&animator);
+}
+
+void AnimationSystem::Remove(Animator& animator)
+{
+    if (const auto it = std::find(animators_.begin(), animators_.end(), &animator); it != animators_.end())
+    {
+        *it = nullptr;
+        removedAnimators_ = true;
+    }
 }
 
 void AnimationSystem::Add(Animation& animation)
@@ -60,10 +69,9 @@ void AnimationSystem::Advance()
     // By index: an event may enable further animators (appended, first advanced next frame).
     const size_t count = animators_.size();
     for (size_t i = 0; i < count; ++i)
-        if (Animator* a = animators_[i].Get();
-            a && a->isActiveAndEnabled() && a->updateMode() != AnimatorUpdateMode::AnimatePhysics)
+        if (Animator* a = animators_[i]; a && a->updateMode() != AnimatorUpdateMode::AnimatePhysics)
             a->Advance(a->updateMode() == AnimatorUpdateMode::UnscaledTime ? unscaled : scaled);
-    std::erase_if(animators_, [](const Ref<Animator>& a) { return !a || !a->isActiveAndEnabled(); });
+    if (std::exchange(removedAnimators_, false)) std::erase(animators_, nullptr);
 
     const size_t players = clipPlayers_.size();
     for (size_t i = 0; i < players; ++i)
@@ -76,9 +84,8 @@ void AnimationSystem::AdvancePhysicsStep()
     const float step = engine_.time().fixedDeltaTime;
     const size_t count = animators_.size();
     for (size_t i = 0; i < count; ++i)
-        if (Animator* a = animators_[i].Get();
-            a && a->isActiveAndEnabled() && a->updateMode() == AnimatorUpdateMode::AnimatePhysics)
-            a->Advance(step);
+        if (Animator* a = animators_[i]; a && a->updateMode() == AnimatorUpdateMode::AnimatePhysics) a->Advance(step);
+    if (std::exchange(removedAnimators_, false)) std::erase(animators_, nullptr);
 }
 
 } // namespace engine

@@ -34,8 +34,9 @@ public:
     // Advances the AnimatePhysics animators by one fixed step.
     void AdvancePhysicsStep();
 
-    // Used by the components as they are enabled.
+    // Used by the components as they are enabled, disabled and destroyed.
     void Add(Animator& animator);
+    void Remove(Animator& animator);
     void Add(Animation& animation);
 
 private:
@@ -43,7 +44,8 @@ private:
     int hook_ = 0;
     int physicsHook_ = 0;
     std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> controllers_;
-    std::vector<Ref<Animator>> animators_;
+    std::vector<Animator*> animators_; // a removed one leaves a null until the pass ends
+    bool removedAnimators_ = false;
     std::vector<Ref<Animation>> clipPlayers_;
 };
 

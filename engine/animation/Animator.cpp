@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace engine
 {
@@ -87,6 +88,17 @@ void Animator::OnEnable()
     Engine::Current().Service<AnimationSystem>().Add(*this);
 }
 
+void Animator::OnDisable()
+{
+    if (Engine* e = Engine::TryCurrent())
+        if (auto* system = e->FindService<AnimationSystem>()) system->Remove(*this);
+}
+
+void Animator::OnDestroy()
+{
+    OnDisable();
+}
+
 void Animator::SetController(std::string_view name)
 {
     controllerName_ = std::string(name);
@@ -98,6 +110,8 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
     controller_ = std::move(controller);
     layers_.clear();
     values_.clear();
+    receivers_.clear();
+    receiversController_ = nullptr;
     deltaPosition_ = Vector3::zero();
     deltaRotation_ = Quaternion::identity();
     if (!controller_) return;
@@ -461,16 +475,20 @@ Animator::Pass Animator::AdvancePlayback(int layer, Playback& p, float dt, RootD
         motion->euler = s.rootMotion.RotationDelta(static_cast<float>(t0), static_cast<float>(t1), s.length, s.loop);
         motion->any = true;
     }
-    return FireEvents(layer, s, t0, t1, inclusive);
+    return FireEvents(layer, p, s, t0, t1, inclusive);
 }
 
 // Fires each event whose time the play head passed in (t0, t1] ([t0, t1] on the first advance), loop by loop.
-Animator::Pass Animator::FireEvents(int layer, const AnimatorState& state, double t0, double t1, bool inclusive)
+Animator::Pass Animator::FireEvents(int layer, Playback& p, const AnimatorState& state, double t0, double t1,
+                                    bool inclusive)
 {
     if (state.events.empty() || (t1 == t0 && !inclusive)) return Pass::Continue;
+    const bool forward = t1 >= t0;
+    // A quiet frame: one comparison.
+    if (forward && !inclusive && p.quietState == p.state && t0 >= p.quietFrom && t1 < p.quietUntil - kTimeEpsilon)
+        return Pass::Continue;
     const unsigned generation = layers_[static_cast<size_t>(layer)].generation;
     const double length = state.length;
-    const bool forward = t1 >= t0;
     const double lo = std::min(t0, t1), hi = std::max(t0, t1);
     double firstLoop = state.loop ? std::floor(lo / length) : 0;
     const double lastLoop = state.loop ? std::floor((hi + kTimeEpsilon) / length) : 0;
@@ -499,27 +517,81 @@ Animator::Pass Animator::FireEvents(int layer, const AnimatorState& state, doubl
         for (double k = firstLoop; k <= lastLoop; ++k)
             for (const AnimationEvent& e : state.events)
                 if (passes(k * length + e.time))
-                    if (const Pass p = fire(e); p != Pass::Continue) return p;
+                    if (const Pass r = fire(e); r != Pass::Continue) return r;
+        NoteQuietSpan(p, state, hi);
     }
     else
     {
         for (double k = lastLoop; k >= firstLoop; --k)
             for (auto it = state.events.rbegin(); it != state.events.rend(); ++it)
                 if (passes(k * length + it->time))
-                    if (const Pass p = fire(*it); p != Pass::Continue) return p;
+                    if (const Pass r = fire(*it); r != Pass::Continue) return r;
     }
     return Pass::Continue;
 }
 
+// Notes the first event time after `from` (forwards, as FireEvents counts it), so that the frames until then skip
+// the event search.
+void Animator::NoteQuietSpan(Playback& p, const AnimatorState& state, double from)
+{
+    p.quietState = -1;
+    const double length = state.length;
+    if (state.loop && !(length > 0)) return;
+    const double first = state.loop ? std::floor(from / length) : 0;
+    double next = std::numeric_limits<double>::infinity();
+    for (double k = first; k <= first + (state.loop ? 1 : 0); ++k)
+        for (const AnimationEvent& e : state.events)
+            if (const double at = k * length + e.time; at - kTimeEpsilon > from) next = std::min(next, at);
+    if (state.loop && std::isinf(next)) return; // event times beyond the clip: search every frame
+    p.quietState = p.state;
+    p.quietFrom = from;
+    p.quietUntil = next;
+}
+
+std::vector<Animator::Receiver> Animator::ResolveReceivers(const std::string& function) const
+{
+    std::vector<Receiver> out;
+    for (const auto& c : gameObject().components())
+        if (auto* b = dynamic_cast<Behaviour*>(c.get()))
+        {
+            const TypeInfo* type = Registry::Of(*b);
+            const MethodInfo* m = type ? type->FindMethod(function) : nullptr;
+            if (void* self = m && m->self ? m->self(b) : nullptr) out.push_back({Ref<Behaviour>(b), m, self});
+        }
+    return out;
+}
+
 void Animator::CallEvent(const AnimatorState& state, const AnimationEvent& event)
 {
-    std::vector<Ref<Behaviour>> receivers;
-    for (const auto& c : gameObject().components())
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) receivers.emplace_back(b);
+    // Receivers are resolved once per event and object layout; a call that changes the components leaves the
+    // cache to the next event (the list in use stays as it was).
+    const uint32_t version = gameObject().componentsVersion();
+    if ((receiversController_ != controller_.get() || receiversVersion_ != version) && callingEvents_ == 0)
+    {
+        receivers_.clear();
+        receiversController_ = controller_.get();
+        receiversVersion_ = version;
+    }
+    std::vector<Receiver> uncached;
+    const std::vector<Receiver>* receivers = &uncached;
+    if (receiversController_ == controller_.get() && receiversVersion_ == version)
+    {
+        auto [it, added] = receivers_.try_emplace(&event);
+        if (added) it->second = ResolveReceivers(event.function);
+        receivers = &it->second;
+    }
+    else
+        uncached = ResolveReceivers(event.function);
     const std::any* arg = event.argument.has_value() ? &event.argument : nullptr;
     bool received = false;
-    for (const auto& r : receivers)
-        if (Behaviour* b = r.Get()) received = Registry::CallMethod(*b, event.function, arg) || received;
+    ++callingEvents_;
+    for (const Receiver& r : *receivers)
+        if (r.behaviour.Get())
+        {
+            r.method->call(r.self, arg);
+            received = true;
+        }
+    --callingEvents_;
     if (!received && reported_.insert("event:" + event.function).second)
         Log::Warningf("Animator on '{}': event '{}' of state '{}' has no receiver", gameObject().name(), event.function,
                       state.name);

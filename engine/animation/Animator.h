@@ -10,11 +10,14 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 namespace engine
 {
+
+struct MethodInfo;
 
 enum class AnimatorUpdateMode
 {
@@ -120,6 +123,8 @@ public:
 
     void Awake() override;
     void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
 
 private:
     friend struct FieldAccess<Animator>;
@@ -128,6 +133,17 @@ private:
         int state = -1;
         double time = 0;   // clip seconds
         bool fresh = true; // not yet advanced: events at the start time fire on the first advance
+        // Forwards from clip time quietFrom on, no event of quietState fires before clip time quietUntil.
+        int quietState = -1;
+        double quietFrom = 0;
+        double quietUntil = 0;
+    };
+    // A behaviour of the object that has an event's method, with the method to call on it.
+    struct Receiver
+    {
+        Ref<Behaviour> behaviour;
+        const MethodInfo* method = nullptr;
+        void* self = nullptr;
     };
     struct LayerState
     {
@@ -170,8 +186,10 @@ private:
 
     Pass AdvanceLayer(int layer, float dt);
     Pass AdvancePlayback(int layer, Playback& p, float dt, RootDelta* motion, double& t0, double& t1);
-    Pass FireEvents(int layer, const AnimatorState& state, double t0, double t1, bool inclusive);
+    Pass FireEvents(int layer, Playback& p, const AnimatorState& state, double t0, double t1, bool inclusive);
+    static void NoteQuietSpan(Playback& p, const AnimatorState& state, double from);
     void CallEvent(const AnimatorState& state, const AnimationEvent& event);
+    std::vector<Receiver> ResolveReceivers(const std::string& function) const;
     bool Satisfied(const AnimatorTransition& tr, const AnimatorState& source, double t0, double t1) const;
     void StartTransition(int layer, const AnimatorTransition& tr);
     void ReportOnce(const std::string& key, const std::string& message) const;
@@ -187,6 +205,12 @@ private:
     Quaternion deltaRotation_;
     RootDelta rootDelta_; // layer 0's movement during an advance
     mutable std::unordered_set<std::string> reported_;
+    // Receivers by event, resolved on first use; valid for receiversController_ and receiversVersion_ (the
+    // object's components).
+    std::unordered_map<const AnimationEvent*, std::vector<Receiver>> receivers_;
+    const AnimatorController* receiversController_ = nullptr;
+    uint32_t receiversVersion_ = 0;
+    int callingEvents_ = 0; // nested event calls: the cache is kept while one runs
 };
 
 } // namespace engine

@@ -689,6 +689,7 @@ void Engine::FreeObjects(std::vector<SceneObject*>& objects, std::vector<Compone
     {
         auto& list = c->object_->components_;
         std::erase_if(list, [c](const auto& p) { return p.get() == c; });
+        ++c->object_->componentsVersion_;
     }
 
     std::vector<Scene*> touched;

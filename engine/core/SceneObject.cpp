@@ -40,6 +40,7 @@ Component& SceneObject::Attach(std::unique_ptr<Component> component)
     Component& ref = *component;
     ref.object_ = this;
     components_.push_back(std::move(component));
+    ++componentsVersion_;
     if (auto* t = dynamic_cast<Transform*>(&ref); t && !transform_)
         transform_ = t;
     if (Engine* engine = Engine::TryCurrent())

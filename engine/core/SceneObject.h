@@ -120,6 +120,8 @@ public:
     }
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Changes whenever a component is added or removed (for caches of what the components offer).
+    uint32_t componentsVersion() const { return componentsVersion_; }
 
     // Calls the registered method `method` on every behaviour of this object, enabled or not, in component
     // order, when the object is active. No receiver is silent.
@@ -147,6 +149,7 @@ private:
     Scene* scene_ = nullptr;
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
+    uint32_t componentsVersion_ = 0;
 };
 
 template <class T> T* Component::GetComponent() const { return object_->GetComponent<T>(); }

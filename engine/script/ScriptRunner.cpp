@@ -608,13 +608,16 @@ nlohmann::json ScriptRunner::EventsJson() const
 {
     auto out = nlohmann::json::array();
     for (const ScriptEvent& e : events_)
-    {
-        json event = {
-            {"frame", e.frame}, {"time", e.seconds}, {"action", e.action}, {"target", e.target}, {"line", e.line}};
-        if (!e.value.is_null()) event["value"] = e.value;
-        out.push_back(std::move(event));
-    }
+        out.push_back(EventJson(e));
     return out;
+}
+
+nlohmann::json ScriptRunner::EventJson(const ScriptEvent& e)
+{
+    json event = {
+        {"frame", e.frame}, {"time", e.seconds}, {"action", e.action}, {"target", e.target}, {"line", e.line}};
+    if (!e.value.is_null()) event["value"] = e.value;
+    return event;
 }
 
 SceneObject* ScriptRunner::FindPath(Engine& engine, std::string_view path)

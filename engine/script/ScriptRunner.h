@@ -39,9 +39,9 @@ struct ScriptEvent
 {
     int frame = 0;
     double seconds = 0;
-    std::string action; // the step's action ("tap", "key", "pause", ...); "axisEnd" when a hold ends
-    std::string target; // object path, "(x, y)" screen point, key or axis name
-    int line = 0;       // script line of the step (0 for what the game did)
+    std::string action;   // the step's action ("tap", "key", "pause", ...); "axisEnd" when a hold ends
+    std::string target;   // object path, "(x, y)" screen point, key or axis name
+    int line = 0;         // script line of the step (0 for what the game did)
     nlohmann::json value; // expect and record: the value read; null for other actions
 
     bool operator==(const ScriptEvent&) const = default;
@@ -78,6 +78,8 @@ public:
     // What the runner did, in order.
     const std::vector<ScriptEvent>& events() const { return events_; }
     nlohmann::json EventsJson() const;
+    // One event as EventsJson has it.
+    static nlohmann::json EventJson(const ScriptEvent& event);
 
     // The value a probe reads off the object at `path`; none with `error` set when it cannot be read.
     static std::optional<nlohmann::json> ReadProbe(Engine& engine, std::string_view path, const ScriptProbe& probe,

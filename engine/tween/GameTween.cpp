@@ -93,16 +93,14 @@ GameTweenHandle GameTween::Value(SceneObject& owner, float from, float to, float
 
 GameTweenHandle GameTween::Move(SceneObject& object, const Vector3& to, float seconds)
 {
-    Transform* t = &object.transform();
-    return Property<Vector3>(
-        object, [t] { return t->position(); }, [t](const Vector3& p) { t->SetPosition(p); }, to, seconds);
+    return Start(std::make_shared<TransformTween>(object.transform(), TransformTween::Property::Position, to), object,
+                 seconds);
 }
 
 GameTweenHandle GameTween::MoveLocal(SceneObject& object, const Vector3& to, float seconds)
 {
-    Transform* t = &object.transform();
-    return Property<Vector3>(
-        object, [t] { return t->localPosition(); }, [t](const Vector3& p) { t->SetLocalPosition(p); }, to, seconds);
+    return Start(std::make_shared<TransformTween>(object.transform(), TransformTween::Property::LocalPosition, to),
+                 object, seconds);
 }
 
 GameTweenHandle GameTween::MoveY(SceneObject& object, float to, float seconds)

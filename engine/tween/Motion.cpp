@@ -122,11 +122,17 @@ MotionTween Positional(Transform& t, std::function<V()> get, std::function<void(
 }
 } // namespace
 
+MotionTween Motion::TransformMove(Transform& transform, TransformTween::Property property, const Vector3& to,
+                                  float seconds, bool snapping)
+{
+    auto tween = std::make_shared<TransformTween>(transform, property, to);
+    tween->SetSnapping(snapping);
+    return Start(tween, &transform, seconds, kDefaultEase);
+}
+
 MotionTween Motion::DoMove(Transform& transform, const Vector3& to, float seconds, bool snapping)
 {
-    Transform* t = &transform;
-    return Positional<Vector3>(
-        transform, [t] { return t->position(); }, [t](const Vector3& v) { t->SetPosition(v); }, to, seconds, snapping);
+    return TransformMove(transform, TransformTween::Property::Position, to, seconds, snapping);
 }
 
 MotionTween Motion::DoMoveX(Transform& transform, float to, float seconds, bool snapping)
@@ -159,10 +165,7 @@ MotionTween Motion::DoMoveY(Transform& transform, float to, float seconds, bool 
 
 MotionTween Motion::DoLocalMove(Transform& transform, const Vector3& to, float seconds, bool snapping)
 {
-    Transform* t = &transform;
-    return Positional<Vector3>(
-        transform, [t] { return t->localPosition(); }, [t](const Vector3& v) { t->SetLocalPosition(v); }, to, seconds,
-        snapping);
+    return TransformMove(transform, TransformTween::Property::LocalPosition, to, seconds, snapping);
 }
 
 MotionTween Motion::DoLocalMoveX(Transform& transform, float to, float seconds, bool snapping)
@@ -195,9 +198,7 @@ MotionTween Motion::DoLocalMoveY(Transform& transform, float to, float seconds, 
 
 MotionTween Motion::DoScale(Transform& transform, const Vector3& to, float seconds)
 {
-    Transform* t = &transform;
-    return To<Vector3>(
-        &transform, [t] { return t->localScale(); }, [t](const Vector3& s) { t->SetLocalScale(s); }, to, seconds);
+    return TransformMove(transform, TransformTween::Property::LocalScale, to, seconds, false);
 }
 
 MotionTween Motion::DoScale(Transform& transform, float to, float seconds)

@@ -185,6 +185,8 @@ private:
     static std::shared_ptr<Tween> MakeProperty(Object* target, std::function<V()> get,
                                                std::function<void(const V&)> set, V to, float seconds);
     static MotionTween Start(const std::shared_ptr<Tween>& tween, Object* target, float seconds, Ease ease);
+    static MotionTween TransformMove(Transform& transform, TransformTween::Property property, const Vector3& to,
+                                     float seconds, bool snapping);
 };
 
 extern template MotionTween Motion::To<float>(Object*, std::function<float()>, std::function<void(const float&)>, float,

@@ -1,6 +1,7 @@
 #include "engine/tween/Tween.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Transform.h"
 
 #include <algorithm>
 #include <limits>
@@ -11,6 +12,17 @@ namespace engine
 namespace
 {
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+// Local forms of the time helpers, so the frame's path inlines them.
+double ActiveSpanOf(double duration, int loops)
+{
+    return loops < 0 ? kInfinity : duration * loops;
+}
+long LoopOf(double p, double duration, int loops)
+{
+    if (duration <= 0 || p >= ActiveSpanOf(duration, loops)) return loops < 0 ? 0 : loops - 1;
+    return static_cast<long>(std::floor(p / duration));
+}
 } // namespace
 
 // ---- Set-up ----------------------------------------------------------------------------------------------------
@@ -87,7 +99,7 @@ void Tween::Kill(bool complete)
 
 double Tween::activeSpan() const
 {
-    return loops_ < 0 ? kInfinity : duration_ * loops_;
+    return ActiveSpanOf(duration_, loops_);
 }
 
 double Tween::span() const
@@ -97,8 +109,7 @@ double Tween::span() const
 
 long Tween::LoopAt(double p) const
 {
-    if (duration_ <= 0 || p >= activeSpan()) return loops_ < 0 ? 0 : loops_ - 1;
-    return static_cast<long>(std::floor(p / duration_));
+    return LoopOf(p, duration_, loops_);
 }
 
 void Tween::Goto(double elapsedSeconds)
@@ -118,7 +129,7 @@ void Tween::Goto(double elapsedSeconds)
         started_ = true;
         Startup();
     }
-    const double total = activeSpan();
+    const double total = ActiveSpanOf(duration_, loops_);
     double p1 = std::clamp(elapsed_ - delay_, 0.0, total);
     if (p1 > total - kTimeEpsilon) p1 = total; // frame times that add up to the duration but for rounding
     const double p0 = std::clamp(previous - delay_, 0.0, total);
@@ -142,9 +153,49 @@ void Tween::Goto(double elapsedSeconds)
     }
 }
 
+TransformTween::TransformTween(Transform& transform, Property property, const Vector3& to)
+    : transform_(&transform), property_(property), to_(to)
+{
+    SetTarget(&transform);
+}
+
+void TransformTween::Startup()
+{
+    switch (property_)
+    {
+    case Property::Position:
+        from_ = transform_->position();
+        break;
+    case Property::LocalPosition:
+        from_ = transform_->localPosition();
+        break;
+    case Property::LocalScale:
+        from_ = transform_->localScale();
+        break;
+    }
+}
+
+void TransformTween::Render(float e)
+{
+    Vector3 v = from_ + (to_ - from_) * e;
+    if (snapping_) v = glm::round(glm::vec3(v));
+    switch (property_)
+    {
+    case Property::Position:
+        transform_->SetPosition(v);
+        break;
+    case Property::LocalPosition:
+        transform_->SetLocalPosition(v);
+        break;
+    case Property::LocalScale:
+        transform_->SetLocalScale(v);
+        break;
+    }
+}
+
 void Tween::Seek(double /*p0*/, double p1, bool /*first*/)
 {
-    const long loop = LoopAt(p1);
+    const long loop = LoopOf(p1, duration_, loops_);
     const double t = duration_ > 0 ? std::min(p1 - static_cast<double>(loop) * duration_, duration_) : 0.0;
     double fraction = duration_ > 0 ? t / duration_ : 1.0;
     if (Backwards(loop)) fraction = 1.0 - fraction;

@@ -18,6 +18,8 @@
 namespace engine
 {
 
+class Transform;
+
 enum class LoopType
 {
     Restart,
@@ -173,6 +175,32 @@ private:
     bool hasFrom_ = false;
     bool snapping_ = false;
     std::function<void(V&, V&)> prepare_;
+};
+
+// A move or scale of a transform, written straight into it.
+class TransformTween final : public Tween
+{
+public:
+    enum class Property
+    {
+        Position,
+        LocalPosition,
+        LocalScale,
+    };
+    TransformTween(Transform& transform, Property property, const Vector3& to);
+    // Rounds every produced value to whole units.
+    void SetSnapping(bool snapping) { snapping_ = snapping; }
+
+protected:
+    void Startup() override;
+    void Render(float e) override;
+
+private:
+    Transform* transform_;
+    Property property_;
+    bool snapping_ = false;
+    Vector3 from_;
+    Vector3 to_;
 };
 
 // A tween whose start-up and rendering are given as functions (paths, shakes, jumps, typing).

@@ -33,15 +33,20 @@ void TweenManager::Update()
 {
     const auto& time = engine_.time();
     // By index over the tweens present at the start: callbacks may add tweens (they start next frame) or kill
-    // any; nothing is freed before the pass ends.
+    // any. Ended tweens are swapped behind the kept ones in the same pass, and freed when it ends.
     const size_t count = tweens_.size();
+    size_t kept = 0;
     for (size_t i = 0; i < count; ++i)
     {
         Tween* t = tweens_[i].get();
-        if (!t->runsAlone() || t->paused() || t->createdFrame == time.frameCount) continue;
-        t->Goto(t->elapsed() + (t->unscaled() ? time.unscaledDeltaTime : time.deltaTime));
+        if (t->runsAlone() && !t->paused() && t->createdFrame != time.frameCount)
+            t->Goto(t->elapsed() + (t->unscaled() ? time.unscaledDeltaTime : time.deltaTime));
+        if (!t->runsAlone()) continue;
+        if (kept != i) tweens_[kept].swap(tweens_[i]);
+        ++kept;
     }
-    std::erase_if(tweens_, [](const std::shared_ptr<Tween>& t) { return !t->runsAlone(); });
+    tweens_.erase(tweens_.begin() + static_cast<std::ptrdiff_t>(kept),
+                  tweens_.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
 template <class Match> int TweenManager::KillWhere(Match match, bool complete)

@@ -5,18 +5,90 @@
 namespace Tarn_Library::NET
 {
 
+// Spare nodes of the calling thread, from any queue (a node is plain memory once taken); freed when the thread
+// ends.
+class AdsCallbackQueue::ThreadCache
+{
+public:
+    ~ThreadCache()
+    {
+        while (Node* node = Pop())
+            delete node;
+    }
+    Node* Pop()
+    {
+        Node* const node = first_;
+        if (node) first_ = node->next.exchange(nullptr, std::memory_order_relaxed);
+        return node;
+    }
+    // Takes a list linked by `next`.
+    void Adopt(Node* list) { first_ = list; }
+    static ThreadCache& Mine()
+    {
+        thread_local ThreadCache cache;
+        return cache;
+    }
+
+private:
+    Node* first_ = nullptr;
+};
+
+namespace
+{
+template <class Node> void DeleteList(Node* node)
+{
+    while (node)
+        delete std::exchange(node, node->next.load(std::memory_order_relaxed));
+}
+} // namespace
+
 AdsCallbackQueue::AdsCallbackQueue() : head_(&stub_), tail_(&stub_) {}
 
 AdsCallbackQueue::~AdsCallbackQueue()
 {
     Clear();
     if (tail_ != &stub_) delete tail_;
+    DeleteList(recycled_);
+    DeleteList(spare_.exchange(nullptr, std::memory_order_acquire));
+}
+
+AdsCallbackQueue::Node* AdsCallbackQueue::NewNode()
+{
+    ThreadCache& cache = ThreadCache::Mine();
+    if (Node* node = cache.Pop()) return node;
+    // Taking the whole list at once leaves no other producer a node to race for.
+    if (Node* list = spare_.exchange(nullptr, std::memory_order_acquire))
+    {
+        cache.Adopt(list);
+        return cache.Pop();
+    }
+    return new Node;
+}
+
+void AdsCallbackQueue::Recycle(Node* node)
+{
+    constexpr int kBatch = 64; // one exchange on the shared list per batch
+    node->next.store(recycled_, std::memory_order_relaxed);
+    if (!recycled_) recycledLast_ = node;
+    recycled_ = node;
+    if (++recycledCount_ >= kBatch) FlushRecycled();
+}
+
+void AdsCallbackQueue::FlushRecycled()
+{
+    if (!recycled_) return;
+    Node* first = spare_.load(std::memory_order_relaxed);
+    do
+        recycledLast_->next.store(first, std::memory_order_relaxed);
+    while (!spare_.compare_exchange_weak(first, recycled_, std::memory_order_release, std::memory_order_relaxed));
+    recycled_ = recycledLast_ = nullptr;
+    recycledCount_ = 0;
 }
 
 void AdsCallbackQueue::Enqueue(Action action)
 {
     if (!action) return;
-    Node* const node = new Node;
+    Node* const node = NewNode();
     node->action = std::move(action);
     // Swapping the head orders this action after every earlier one of the same thread; linking the previous
     // node publishes it to the consumer (until then the consumer sees the queue end just before it).
@@ -32,7 +104,7 @@ bool AdsCallbackQueue::TryDequeue(Action& out)
     out = std::move(next->action);
     next->action = nullptr;
     tail_ = next; // `next` is the new placeholder in front of the queue
-    if (tail != &stub_) delete tail;
+    if (tail != &stub_) Recycle(tail);
     return true;
 }
 

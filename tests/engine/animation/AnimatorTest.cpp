@@ -152,6 +152,29 @@ TEST_F(AnimatorTest, EventReachesEveryBehaviourOfItsObjectOnly)
     EXPECT_THAT(calls, ElementsAre("r:OnHit", "second:OnHit"));
 }
 
+TEST_F(AnimatorTest, EventReceiversFollowTheObjectsComponents)
+{
+    Animator& a = Make();
+    StepFrames(1, 0.3); // the event at 0.2 s: the receivers are resolved
+    auto& added = a.gameObject().AddComponent<EventRecorder>();
+    added.label = "added";
+    added.calls = &calls;
+    // A receiver added while an event runs hears the next one, not this one.
+    recorder->onHit = [&]
+    {
+        recorder->onHit = nullptr;
+        auto& late = a.gameObject().AddComponent<EventRecorder>();
+        late.label = "late";
+        late.calls = &calls;
+    };
+    StepFrames(1, 0.5);
+    EXPECT_THAT(calls, ElementsAre("r:OnHit", "r:OnHit", "added:OnHit"));
+    Destroy(*recorder);
+    StepFrames(1, 0.01); // freed at the end of this frame
+    StepFrames(1, 0.5);
+    EXPECT_THAT(calls, ElementsAre("r:OnHit", "r:OnHit", "added:OnHit", "added:OnHit", "late:OnHit"));
+}
+
 TEST_F(AnimatorTest, EventThatChangesStateEndsThePass)
 {
     Animator& a = Make();
