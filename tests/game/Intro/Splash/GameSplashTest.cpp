@@ -4,9 +4,12 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/Intro/Splash/OnboardingSteps.h"
 #include "game/TarnLib/NET/RemoteConfig.h"
 #include "tests/game/TarnLib/NET/AdsTestSupport.h"
 
@@ -18,6 +21,7 @@ namespace
 {
 
 using namespace _0::WexloLib::Scripts::Splash;
+using Tarn_Library::NET::AdsManager;
 using Tarn_Library::NET::RemoteConfig;
 
 // A step panel that records its entries in a shared list.
@@ -281,6 +285,177 @@ TEST_F(GameSplashTest, LaunchesAreCountedOnTheRemoteEvent)
     EXPECT_EQ(Property("current_game"), (std::vector<std::string>{"1", "2", "3"}));
     EXPECT_EQ(Events("fn_loading_start").Count(), 3u);
     EXPECT_EQ(engine::PlayerPrefs::GetInt("current_game"), 3);
+}
+
+// ---- Onboarding steps, entered by the splash --------------------------------------------------------------------
+
+class OnboardingTest : public GameSplashTest
+{
+protected:
+    // A splash that enters `step` (already in the scene) 0.2 s after a 10 s bar, with the MREC ready.
+    GameSplash& Enter(BaseStepSplash& step, const char* type, const char* custom = "{}")
+    {
+        maxCore->mrecReady = true;
+        SplashRemoteConfig::Parse(std::string(R"({"Splash": {"loadIntro": true, "splashConfigs": [{"type": ")") + type +
+                                  R"("}]}, "Custom": )" + custom + "}");
+        step.splashType = std::string(type) == "Intro" ? SplashType::Intro : SplashType::Age;
+        GameSplash& splash = Build();
+        splash.steps.emplace_back(&step);
+        StepSeconds(10.25);
+        return splash;
+    }
+    std::vector<std::string> FunnelEvents()
+    {
+        std::vector<std::string> out;
+        const auto query = Trace().Sdk("analytics").Name("LogEvent");
+        for (const auto& e : query.Entries())
+            if (std::string name = e.data["event"]; name.rfind("fn_", 0) == 0 && name != "fn_loading_end")
+                out.push_back(name);
+        return out;
+    }
+    engine::SceneObject& Spot(const char* name)
+    {
+        engine::SceneObject& spot = Ui(name);
+        spot.SetActive(false);
+        return spot;
+    }
+};
+
+TEST_F(OnboardingTest, AgeStepEndsByItselfOrOnNext)
+{
+    for (const bool tapped : {false, true})
+    {
+        SCOPED_TRACE(tapped);
+        Restart();
+        WriteSettings(AwakeSettings(R"({"typeMediation": 0})", R"({"mrec": {"isEnable": true}})"));
+        BuildFacade();
+        engine::SceneObject& panel = Make("Age");
+        panel.SetActive(false);
+        auto& step = panel.AddComponent<StepSelectAge>();
+        engine::SceneObject& left = Spot("Left");
+        engine::SceneObject& right = Spot("Right");
+        step.listMRecPos = {&left, &right};
+        GameSplash& splash = Enter(step, "Age", R"({"cdSelectAge": 6, "isLeftMRec": true})");
+        EXPECT_TRUE(panel.activeSelf());
+        EXPECT_TRUE(right.activeSelf() && !left.activeSelf());
+        EXPECT_EQ(AdsManager::ScreenName, "select_age");
+        EXPECT_EQ(status->text(), "Tap NEXT or wait 5 seconds to continue");
+        if (tapped)
+        {
+            StepSeconds(1);
+            step.Next();
+            EXPECT_FALSE(right.activeSelf());
+        }
+        else
+        {
+            StepSeconds(5.9);
+            EXPECT_EQ(status->text(), "Tap NEXT or wait 0 seconds to continue");
+        }
+        StepSeconds(0.2);
+        EXPECT_EQ(status->text(), "");
+        EXPECT_FALSE(panel.activeSelf());
+        EXPECT_TRUE(splash.EndSequenceStarted());
+        ASSERT_EQ(Events("fn_policy_end").Count(), 1u);
+        EXPECT_EQ(Events("fn_policy_end")[0].data["params"][0]["value"], tapped ? "False" : "True");
+    }
+}
+
+TEST_F(OnboardingTest, IntroScreensSendTheirEventsAndCountDown)
+{
+    engine::SceneObject& panel = Make("Intro");
+    panel.SetActive(false);
+    auto& step = panel.AddComponent<StepIntro>();
+    step.tips = {"one", "two", "three", "four"};
+    step.sprites = {nullptr, nullptr, nullptr, nullptr};
+    engine::SceneObject& spot = Spot("Spot");
+    step.bannerPos = &spot;
+    engine::SceneObject& next = Ui("Next");
+    auto& button = next.AddComponent<engine::Button>();
+    engine::SceneObject& countdown = Ui("Countdown");
+    countdown.AddComponent<engine::CanvasGroup>();
+    auto& animator = countdown.AddComponent<NextTextAnimator>();
+    animator.btn = &button;
+    animator.textUI = &countdown.AddComponent<engine::Text>();
+    step.nextTextAnimator = &animator;
+    step.tipText = &Ui("Tip").AddComponent<engine::Text>();
+    // Six screens asked for, four prepared.
+    GameSplash& splash = Enter(step, "Intro", R"({"maxScreenIntro": 6, "timeShowButtonIntro": 2.5})");
+    EXPECT_EQ(animator.textUI->text(), "Next in 3s...");
+    EXPECT_FALSE(button.interactable());
+    StepSeconds(1);
+    EXPECT_EQ(animator.textUI->text(), "Next in 2s...");
+    StepSeconds(1.6);
+    EXPECT_EQ(animator.textUI->text(), "Tap to continue");
+    EXPECT_TRUE(button.interactable());
+    std::vector<std::string> positions = {AdsManager::ScreenName};
+    for (int i = 0; i < 4; ++i)
+    {
+        step.NextOnClick();
+        if (i < 3) positions.push_back(AdsManager::ScreenName);
+        StepFrames(1);
+    }
+    EXPECT_EQ(positions, (std::vector<std::string>{"show_intro_0", "show_intro_1", "show_intro_2", "show_intro_3"}));
+    EXPECT_EQ(FunnelEvents(),
+              (std::vector<std::string>{"fn_onboarding_1_show", "fn_onboarding_1_next", "fn_onboarding_2_show",
+                                        "fn_onboarding_2_next", "fn_onboarding_3_show", "fn_onboarding_3_next",
+                                        "fn_onboarding_4_show", "fn_onboarding_4_next"}));
+    EXPECT_FALSE(panel.activeSelf());
+    EXPECT_TRUE(splash.EndSequenceStarted());
+}
+
+// The panel stays up under the next step, so its Next counts once per Enter.
+TEST_F(OnboardingTest, LanguageNextAdvancesOncePerEnter)
+{
+    engine::SceneObject& panel = Make("Language");
+    panel.SetActive(false);
+    auto& language = panel.AddComponent<StepSelectLanguage>();
+    engine::SceneObject& nextButton = Ui("Next");
+    nextButton.SetActive(false);
+    language.buttonNext = &nextButton;
+    language.mrecPos = &Spot("Spot");
+    engine::SceneObject& agePanel = Make("Age");
+    agePanel.SetActive(false);
+    auto& age = agePanel.AddComponent<StepSelectAge>();
+    maxCore->mrecReady = true;
+    SplashRemoteConfig::Parse(R"({"Splash": {"loadIntro": true, "splashConfigs": [{"type": "Language"},
+        {"type": "Age"}]}})");
+    GameSplash& splash = Build();
+    language.splashType = SplashType::Language;
+    splash.steps = {&age, &language};
+    StepSeconds(10.25);
+    EXPECT_TRUE(panel.activeSelf());
+    EXPECT_EQ(AdsManager::ScreenName, "language");
+    StepSeconds(3.4);
+    EXPECT_FALSE(nextButton.activeSelf());
+    StepSeconds(0.2);
+    EXPECT_TRUE(nextButton.activeSelf());
+    language.Next();
+    language.Next();
+    StepFrames(1);
+    EXPECT_EQ(splash.currentStep, 1);
+    EXPECT_TRUE(agePanel.activeSelf() && panel.activeSelf());
+    EXPECT_FALSE(splash.EndSequenceStarted());
+}
+
+TEST_F(OnboardingTest, NextButtonTakesItsStyleWhenEnabled)
+{
+    SplashRemoteConfig::Parse(R"({"Custom": {"isBtn": true, "colorButtonNextIntro": "#FF0000",
+        "colorButtonNextSelectAge": "pink"}})");
+    for (const bool intro : {true, false})
+    {
+        engine::SceneObject& object = Ui("Next");
+        object.SetActive(false);
+        auto& image = object.AddComponent<engine::Image>();
+        auto& label = Ui("Label").AddComponent<engine::Text>();
+        auto& style = object.AddComponent<ButtonNext>();
+        style.txt = &label;
+        style.isIntro = intro;
+        log().Clear();
+        object.SetActive(true);
+        EXPECT_FLOAT_EQ(image.color().a, 0.8f);
+        EXPECT_EQ(label.color() == engine::Color(1, 0, 0, 1), intro);
+        EXPECT_EQ(log().Contains("Invalid color hex: pink"), !intro);
+    }
 }
 
 } // namespace
