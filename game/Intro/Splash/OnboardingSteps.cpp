@@ -122,7 +122,7 @@ engine::Routine StepSelectAge::Countdown()
     const std::string empty;
     SetSplashLabels(&empty, &empty);
     CallAdsManager::DestroyMRECApplovin();
-    SplashTracking::FirstPolicyEnd(!clickNext);
+    SplashTracking::FirstPolicyEnd(clickNext ? "0" : "1");
     Complete();
 }
 

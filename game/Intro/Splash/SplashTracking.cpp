@@ -29,9 +29,9 @@ void SplashTracking::FirstPolicyShow()
     FirebaseEvent::LogEvent("fn_policy_show");
 }
 
-void SplashTracking::FirstPolicyEnd(bool isAutoClose)
+void SplashTracking::FirstPolicyEnd(std::string_view isAutoClose)
 {
-    FirebaseEvent::LogEvent("fn_policy_end", {{"is_auto_close", std::string(isAutoClose ? "True" : "False")}});
+    FirebaseEvent::LogEvent("fn_policy_end", {{"is_auto_close", std::string(isAutoClose)}});
 }
 
 void SplashTracking::FirstOnboardingShow(int index)

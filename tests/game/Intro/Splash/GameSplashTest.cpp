@@ -356,7 +356,7 @@ TEST_F(OnboardingTest, AgeStepEndsByItselfOrOnNext)
         EXPECT_FALSE(panel.activeSelf());
         EXPECT_TRUE(splash.EndSequenceStarted());
         ASSERT_EQ(Events("fn_policy_end").Count(), 1u);
-        EXPECT_EQ(Events("fn_policy_end")[0].data["params"][0]["value"], tapped ? "False" : "True");
+        EXPECT_EQ(Events("fn_policy_end")[0].data["params"][0]["value"], tapped ? "0" : "1");
     }
 }
 
