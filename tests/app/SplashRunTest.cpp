@@ -1,5 +1,6 @@
 // zarvok runs of the start-up: the splash's first and second launch on one device, and the app with no script.
 #include "app/App.h"
+#include "game/Intro/Splash/SplashRemoteConfig.h"
 #include "game/TarnLib/NET/AdsManager.h"
 #include "tests/testkit/TestWorld.h"
 #include "tests/testkit/TraceQuery.h"
@@ -34,11 +35,17 @@ protected:
     }
 
     // A fast run on the repository's data with one state directory for every run; empty `script`: the autopilot.
-    int Run(const std::string& script, const std::string& traceName)
+    int Run(const std::string& script, const std::string& traceName, const std::string& sandbox = "")
     {
+        // Each run is a launch of a new process: no records or placement label are left from an earlier one.
+        using _0::WexloLib::Scripts::Splash::SplashRemoteConfig;
+        SplashRemoteConfig::CustomConfigValue = {};
+        SplashRemoteConfig::CustomConfig = {};
+        Tarn_Library::NET::AdsManager::ScreenName.clear();
         const fs::path data = fs::path(ZK_SOURCE_DIR) / "data";
         std::vector<std::string> args = {"zarvok"};
         if (!script.empty()) args.insert(args.end(), {"run", "--script", (data / "scripts" / script).string()});
+        if (!sandbox.empty()) args.insert(args.end(), {"--sandbox", (data / sandbox).string()});
         args.insert(args.end(), {"--fast", "--quiet", "--data-dir", data.string(), "--state-dir",
                                  (dir_ / "state").string(), "--trace", (dir_ / traceName).string()});
         std::vector<char*> argv;
@@ -101,14 +108,46 @@ TEST_F(SplashRun, FirstAndSecondLaunchPlayTheStartUpIntoTheCity)
     expected.insert(expected.end(), onboarding.begin(), onboarding.end());
     EXPECT_EQ(Story(first), expected);
 
-    // The second launch is a new process: no MREC placement label is left from the first.
-    Tarn_Library::NET::AdsManager::ScreenName.clear();
     ASSERT_EQ(Run("splash_second.json", "second.jsonl"), 0);
     const TraceQuery second = Trace("second.jsonl");
     EXPECT_EQ(Values(second, "current_game"), std::vector<std::string>{"2"});
     expected = {"scene:scene_splash", "fn_loading_start", "ad:loading", "ad:open_app", "fn_loading_end"};
     expected.insert(expected.end(), onboarding.begin(), onboarding.end());
     EXPECT_EQ(Story(second), expected);
+}
+
+// Without the remote file the built-in record runs its steps; without Firebase no record arrives, so no step runs
+// and the splash goes on after the 15 s MREC wait. Both reach the city; the same seed gives the same trace.
+TEST_F(SplashRun, OfflineLaunchesReachTheCity)
+{
+    ASSERT_EQ(Run("splash_offline.json", "offline.jsonl", "sandbox_remote_missing.json"), 0);
+    std::vector<std::string> offline;
+    for (const std::string& entry : Story(Trace("offline.jsonl")))
+        if (entry.rfind("ad:", 0) != 0) offline.push_back(entry);
+    const std::vector<std::string> steps = {"fn_policy_show",       "fn_policy_end",        "fn_onboarding_1_show",
+                                            "fn_onboarding_1_next", "fn_onboarding_2_show", "fn_onboarding_2_next",
+                                            "fn_onboarding_3_show", "fn_onboarding_3_next", "fn_onboarding_4_show",
+                                            "fn_onboarding_4_next", "fn_home_show",         "scene:scene_night"};
+    ASSERT_GE(offline.size(), steps.size());
+    EXPECT_EQ(std::vector<std::string>(offline.end() - static_cast<long>(steps.size()), offline.end()), steps);
+
+    std::error_code ec;
+    fs::remove_all(dir_ / "state", ec);
+    zk::testkit::LogCapture log;
+    ASSERT_EQ(Run("splash_no_firebase.json", "none.jsonl", "sandbox_no_firebase.json"), 0)
+        << (log.Errors().empty() ? "" : log.Errors().front());
+    const TraceQuery none = Trace("none.jsonl");
+    EXPECT_TRUE(Values(none, "current_game").empty());
+    const std::vector<std::string> story = Story(none);
+    EXPECT_EQ(story,
+              (std::vector<std::string>{"scene:scene_splash", "fn_loading_end", "fn_home_show", "scene:scene_night"}));
+    const auto home = none.Sdk("analytics").Name("LogEvent").Where("event", "fn_home_show");
+    ASSERT_EQ(home.Count(), 1u);
+    EXPECT_NEAR(home[0].t, 10 + 15 + 2.5, 0.1);
+
+    fs::remove_all(dir_ / "state", ec);
+    ASSERT_EQ(Run("splash_no_firebase.json", "again.jsonl", "sandbox_no_firebase.json"), 0);
+    EXPECT_EQ(Trace("again.jsonl").Text(), none.Text());
 }
 
 TEST_F(SplashRun, TheAppWithoutAScriptPlaysTheAutopilotIntoTheCity)
