@@ -102,10 +102,12 @@ TEST_F(SplashRun, FirstAndSecondLaunchPlayTheStartUpIntoTheCity)
     const std::vector<std::string> onboarding = {"ad:language",          "fn_onboarding_1_show", "fn_onboarding_1_next",
                                                  "fn_onboarding_2_show", "fn_onboarding_2_next", "fn_onboarding_3_show",
                                                  "fn_onboarding_3_next", "fn_policy_show",       "fn_policy_end",
-                                                 "fn_home_show",         "scene:scene_night"};
+                                                 "fn_home_show",         "scene:scene_loading"};
     std::vector<std::string> expected = {"scene:scene_splash", "fn_loading_start", "fn_loading_start", "ad:loading",
                                          "fn_loading_end"};
     expected.insert(expected.end(), onboarding.begin(), onboarding.end());
+    // The loading canvas: the first launch's app-open ad cuts its minimum short.
+    expected.insert(expected.end(), {"fn_oaa_show", "fn_loading_end", "scene:scene_night"});
     EXPECT_EQ(Story(first), expected);
 
     ASSERT_EQ(Run("splash_second.json", "second.jsonl"), 0);
@@ -113,6 +115,7 @@ TEST_F(SplashRun, FirstAndSecondLaunchPlayTheStartUpIntoTheCity)
     EXPECT_EQ(Values(second, "current_game"), std::vector<std::string>{"2"});
     expected = {"scene:scene_splash", "fn_loading_start", "ad:loading", "ad:open_app", "fn_loading_end"};
     expected.insert(expected.end(), onboarding.begin(), onboarding.end());
+    expected.push_back("scene:scene_night");
     EXPECT_EQ(Story(second), expected);
 }
 
@@ -127,7 +130,8 @@ TEST_F(SplashRun, OfflineLaunchesReachTheCity)
     const std::vector<std::string> steps = {"fn_policy_show",       "fn_policy_end",        "fn_onboarding_1_show",
                                             "fn_onboarding_1_next", "fn_onboarding_2_show", "fn_onboarding_2_next",
                                             "fn_onboarding_3_show", "fn_onboarding_3_next", "fn_onboarding_4_show",
-                                            "fn_onboarding_4_next", "fn_home_show",         "scene:scene_night"};
+                                            "fn_onboarding_4_next", "fn_home_show",         "scene:scene_loading",
+                                            "fn_loading_end",       "scene:scene_night"};
     ASSERT_GE(offline.size(), steps.size());
     EXPECT_EQ(std::vector<std::string>(offline.end() - static_cast<long>(steps.size()), offline.end()), steps);
 
@@ -139,8 +143,8 @@ TEST_F(SplashRun, OfflineLaunchesReachTheCity)
     const TraceQuery none = Trace("none.jsonl");
     EXPECT_TRUE(Values(none, "current_game").empty());
     const std::vector<std::string> story = Story(none);
-    EXPECT_EQ(story,
-              (std::vector<std::string>{"scene:scene_splash", "fn_loading_end", "fn_home_show", "scene:scene_night"}));
+    EXPECT_EQ(story, (std::vector<std::string>{"scene:scene_splash", "fn_loading_end", "fn_home_show",
+                                               "scene:scene_loading", "fn_loading_end", "scene:scene_night"}));
     const auto home = none.Sdk("analytics").Name("LogEvent").Where("event", "fn_home_show");
     ASSERT_EQ(home.Count(), 1u);
     EXPECT_NEAR(home[0].t, 10 + 15 + 2.5, 0.1);
