@@ -7,6 +7,8 @@
 #include "engine/ui/Text.h"
 #include "tests/game/TarnLib/NET/AdsTestSupport.h"
 
+#include <string>
+
 namespace
 {
 
@@ -29,6 +31,7 @@ TEST_F(CanvasLoadingTest, FirstLoadHoldsTheCityForItsMinimum)
     canvas.loadingProcess = &bar;
     canvas.textPercent = &percent;
     float highest = 0;
+    std::string lastPercent;
     double activatedAt = -1;
     for (double t = 0; t < 14 && activatedAt < 0; t += kFrame)
     {
@@ -36,14 +39,17 @@ TEST_F(CanvasLoadingTest, FirstLoadHoldsTheCityForItsMinimum)
         if (engine::SceneManager::activeSceneName() == "scene_night")
             activatedAt = t;
         else
+        {
             highest = std::max(highest, bar.value());
+            lastPercent = percent.text();
+        }
     }
     EXPECT_EQ(CanvasLoading::instance(), &canvas);
     EXPECT_GE(activatedAt, 10.0 - 2 * kFrame);
     EXPECT_LT(activatedAt, 12.0);
     EXPECT_LE(highest, 0.99f);
     EXPECT_GT(highest, 0.8f);
-    EXPECT_EQ(percent.text(), std::to_string(static_cast<int>(highest * 100)) + "%");
+    EXPECT_EQ(lastPercent, std::to_string(static_cast<int>(highest * 100)) + "%");
 }
 
 } // namespace

@@ -134,7 +134,8 @@ engine::Routine LoadingScene::Reveal()
     if (engine::Image* f = fade.Get())
     {
         engine::MotionTween tween = engine::Motion::DoFade(*f, 1, 0.3f).SetUpdate(true);
-        co_await engine::WaitUntil([tween] { return !tween.isActive(); });
+        while (tween.isActive())
+            co_await engine::NextFrame();
     }
     if (engine::SceneObject* cover = content.Get()) cover->SetActive(false);
     if (engine::Image* f = fade.Get()) f->gameObject().SetActive(false);
@@ -151,7 +152,9 @@ void LoadingScene::LoadScene(const std::string& name)
 engine::Routine LoadingScene::Load(std::string name)
 {
     engine::AsyncOperation operation = engine::SceneManager::LoadSceneAsync(name);
-    co_await engine::WaitUntil([operation] { return operation.isDone(); });
+    // Polled here: the routine goes with its object when the loaded scene replaces this one.
+    while (!operation.isDone())
+        co_await engine::NextFrame();
     // A newer load cancels this one: its music rule is the newer load's.
     if (operation.isCancelled()) co_return;
     if (name != menu)
