@@ -1,5 +1,7 @@
 #include "game/gameplay/SmallActions.h"
 
+#include "addons/controller/TpInputBinding.h"
+#include "addons/controller/TpMeleeAI.h"
 #include "addons/joystick/Joystick.h"
 #include "addons/joystick/VirtualAxes.h"
 #include "addons/sound/SoundManager.h"
@@ -75,6 +77,43 @@ void DoorScripts::OnPressEnterCar(engine::SceneObject& player)
     if (GameManager* hub = GameManager::Instance(); hub != nullptr && root) hub->OnInputEnterCar(*root, player);
 }
 
+void DoorScripts::Start()
+{
+    use_ = GetComponent<addons::controller::TpUseAction>();
+    if (use_) use_->onUse.Add(*this, [this](engine::SceneObject& player) { OnPressEnterCar(player); });
+}
+
+void DoorScripts::Update()
+{
+    const bool nearNow = use_ && use_->playerInside() != nullptr;
+    if (nearNow == near_) return;
+    near_ = nearNow;
+    GameManager* hub = GameManager::Instance();
+    if (hub == nullptr) return;
+    if (near_)
+        hub->OnPlayerNearVehicle();
+    else
+        hub->OnPlayerFarVehicle();
+}
+
+void TouchHoldButton::OnPointerDown()
+{
+    held_ = true;
+    addons::controller::TpInputBinding::HoldTouch(touch, true);
+}
+
+void TouchHoldButton::OnPointerUp()
+{
+    if (!held_) return;
+    held_ = false;
+    addons::controller::TpInputBinding::HoldTouch(touch, false);
+}
+
+void TouchHoldButton::OnDisable()
+{
+    OnPointerUp();
+}
+
 void BtRope::Start()
 {
     if (RemoteConfigControl::GetInstance()->rope == 0) gameObject().SetActive(false);
@@ -107,3 +146,7 @@ ZK_REFLECT(BGMCheck, engine::Behaviour)
 
 ZK_REFLECT(BtRope, engine::Behaviour);
 ZK_REFLECT(DoorScripts, engine::Behaviour).field("root", &DoorScripts::root);
+ZK_REFLECT(TouchHoldButton, engine::Behaviour)
+    .field("touch", &TouchHoldButton::touch)
+    .method("OnPointerDown", &TouchHoldButton::OnPointerDown)
+    .method("OnPointerUp", &TouchHoldButton::OnPointerUp);

@@ -13,6 +13,10 @@ class Image;
 class SceneObject;
 class Transform;
 } // namespace engine
+namespace addons::controller
+{
+class TpUseAction;
+}
 
 class vJoyStick : public engine::Behaviour
 {
@@ -67,11 +71,34 @@ public:
     void Start() override;
 };
 
-// The car door's relay: its use action asks the hub to take the hero into `root`.
+// The car door's relay: the use action on its object asks the hub to take the hero into `root`, and the hero
+// stepping into or out of its zone shows or hides the hub's car button.
 class DoorScripts : public engine::Behaviour
 {
 public:
     engine::Ref<engine::SceneObject> root;
 
     void OnPressEnterCar(engine::SceneObject& player);
+
+    void Start() override;
+    void Update() override;
+
+private:
+    engine::Ref<addons::controller::TpUseAction> use_;
+    bool near_ = false;
+};
+
+// A HUD button holding a controller binding's touch name while pressed (e.g. "W", "Action").
+class TouchHoldButton : public engine::Behaviour
+{
+public:
+    std::string touch;
+
+    void OnPointerDown();
+    void OnPointerUp();
+
+    void OnDisable() override;
+
+private:
+    bool held_ = false;
 };
