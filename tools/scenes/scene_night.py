@@ -193,7 +193,7 @@ hub_fields = {
 }
 
 # Parked cars at the kerbs of the north-south roads, heading along z, their handles on the pavement's nav mesh.
-PARKED = [(1.5, 36), (1.5, 44), (13.5, 46), (1.5, 84), (13.5, 92)]
+PARKED = [(68.5, 28.5), (1.5, 36), (1.5, 44), (13.5, 46), (1.5, 84)]
 parked = [{"instance": "Traffic/ParkedCar", "name": f"ParkedCar{i}",
            "transform": {"position": {"x": x, "y": 0, "z": z}}} for i, (x, z) in enumerate(PARKED)]
 
