@@ -159,7 +159,9 @@ hud = ui(HUD, {"type": "Canvas"}, children=[
     ui("MissionPanel", active=False), ui("MissionComplete", active=False), ui("MissionFailed", active=False),
     ui("LevelUp", {"type": "UILevelUp"}, active=False), ui("NewHero", {"type": "UINewHero"}, active=False),
     ui("GameOver", active=False), ui("Arrow", active=False),
-    ui("Minimap", image(), children=[ui("MinimapCover", image())]),
+    ui("Minimap", image(), {"type": "MinimapRenderer", "fields": {
+       "cameraNode": {"ref": "MinimapCamera", "component": "Transform"}, "mapScale": 1}},
+       children=[ui("MinimapCover", image())]),
 ])
 
 
