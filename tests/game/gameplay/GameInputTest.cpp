@@ -1,11 +1,13 @@
 #include "game/gameplay/GameInput.h"
 
+#include "addons/controller/TpInputBinding.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/AdsScripts/BreakTime.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/HudButtons.h"
+#include "game/gameplay/SmallActions.h"
 #include "tests/game/AdsScripts/GameAdsSupport.h"
 
 #include <algorithm>
@@ -160,6 +162,31 @@ TEST_F(ButtonLayer, StopBusStepsBySecondsHeldAndTaps)
         EXPECT_EQ(object.activeSelf(), !c.stops);
         EXPECT_NEAR(fill.fillAmount(), c.fill, 0.02f);
     }
+}
+
+// A HUD hold button keeps its binding's touch name held from press to release; hiding it mid-press lets go.
+TEST_F(ButtonLayer, TouchHoldButtonHoldsItsTouchNameUntilReleasedOrHidden)
+{
+    using addons::controller::TpInputBinding;
+    engine::SceneObject& button = Make("btUp");
+    auto& hold = button.AddComponent<TouchHoldButton>();
+    hold.touch = "W";
+    const TpInputBinding roll{"", "", "W"};
+
+    hold.OnPointerDown();
+    EXPECT_TRUE(TpInputBinding::TouchHeld("W"));
+    EXPECT_TRUE(roll.GetButtonDown());
+    StepFrames(1);
+    EXPECT_TRUE(roll.GetButton());
+    EXPECT_FALSE(roll.GetButtonDown());
+    hold.OnPointerUp();
+    EXPECT_FALSE(TpInputBinding::TouchHeld("W"));
+
+    hold.OnPointerDown();
+    button.SetActive(false);
+    EXPECT_FALSE(TpInputBinding::TouchHeld("W"));
+    hold.OnPointerUp(); // a release after the hide changes nothing
+    EXPECT_FALSE(TpInputBinding::TouchHeld("W"));
 }
 
 } // namespace
