@@ -8,6 +8,8 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/media/Camera.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/tween/GameTween.h"
 #include "engine/ui/Image.h"
@@ -96,6 +98,26 @@ void DoorScripts::Update()
         hub->OnPlayerFarVehicle();
 }
 
+void RotateAround::Update()
+{
+    if (engine::Input::GetMouseButtonDown(0))
+    {
+        isTouch = true;
+        const engine::Vector2 at = engine::Input::mousePosition();
+        touchPosition = {at.x, at.y, 0};
+    }
+    if (engine::Input::GetMouseButtonUp(0)) isTouch = false;
+    if (isTouch)
+    {
+        const engine::Vector2 at = engine::Input::mousePosition();
+        const engine::Vector3 delta{at.x - touchPosition.x, at.y - touchPosition.y, 0};
+        touchPosition = {at.x, at.y, 0};
+        transform().SetEulerAngles(transform().eulerAngles() +
+                                   (engine::Vector3::right() * delta.y - engine::Vector3::up() * delta.x) * speed);
+    }
+    if (cam) cam->SetFieldOfView(cam->fieldOfView() + engine::Input::mouseScrollDelta().y);
+}
+
 void TouchHoldButton::OnPointerDown()
 {
     held_ = true;
@@ -146,6 +168,11 @@ ZK_REFLECT(BGMCheck, engine::Behaviour)
 
 ZK_REFLECT(BtRope, engine::Behaviour);
 ZK_REFLECT(DoorScripts, engine::Behaviour).field("root", &DoorScripts::root);
+ZK_REFLECT(RotateAround, engine::Behaviour)
+    .field("isTouch", &RotateAround::isTouch)
+    .field("touchPosition", &RotateAround::touchPosition)
+    .field("speed", &RotateAround::speed)
+    .field("cam", &RotateAround::cam);
 ZK_REFLECT(TouchHoldButton, engine::Behaviour)
     .field("touch", &TouchHoldButton::touch)
     .method("OnPointerDown", &TouchHoldButton::OnPointerDown)

@@ -3,12 +3,14 @@
 // the speed-wind overlay, the music toggle and the rope button that a remote switch removes.
 
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
 #include <string>
 
 namespace engine
 {
+class Camera;
 class Image;
 class SceneObject;
 class Transform;
@@ -101,4 +103,16 @@ public:
 
 private:
     bool held_ = false;
+};
+
+// A drag-to-orbit viewer: dragging with the mouse turns the object, the wheel widens or narrows `cam`'s view.
+class RotateAround : public engine::Behaviour
+{
+public:
+    bool isTouch = false;
+    engine::Vector3 touchPosition;
+    float speed = 1;
+    engine::Ref<engine::Camera> cam;
+
+    void Update() override;
 };
