@@ -1,11 +1,15 @@
 #include "game/gameplay/SmallActions.h"
 
+#include "addons/controller/TpInputBinding.h"
+#include "addons/controller/TpMeleeAI.h"
 #include "addons/joystick/Joystick.h"
 #include "addons/joystick/VirtualAxes.h"
 #include "addons/sound/SoundManager.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/media/Camera.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/tween/GameTween.h"
 #include "engine/ui/Image.h"
@@ -75,6 +79,63 @@ void DoorScripts::OnPressEnterCar(engine::SceneObject& player)
     if (GameManager* hub = GameManager::Instance(); hub != nullptr && root) hub->OnInputEnterCar(*root, player);
 }
 
+void DoorScripts::Start()
+{
+    use_ = GetComponent<addons::controller::TpUseAction>();
+    if (use_) use_->onUse.Add(*this, [this](engine::SceneObject& player) { OnPressEnterCar(player); });
+}
+
+void DoorScripts::Update()
+{
+    const bool nearNow = use_ && use_->playerInside() != nullptr;
+    if (nearNow == near_) return;
+    near_ = nearNow;
+    GameManager* hub = GameManager::Instance();
+    if (hub == nullptr) return;
+    if (near_)
+        hub->OnPlayerNearVehicle();
+    else
+        hub->OnPlayerFarVehicle();
+}
+
+void RotateAround::Update()
+{
+    if (engine::Input::GetMouseButtonDown(0))
+    {
+        isTouch = true;
+        const engine::Vector2 at = engine::Input::mousePosition();
+        touchPosition = {at.x, at.y, 0};
+    }
+    if (engine::Input::GetMouseButtonUp(0)) isTouch = false;
+    if (isTouch)
+    {
+        const engine::Vector2 at = engine::Input::mousePosition();
+        const engine::Vector3 delta{at.x - touchPosition.x, at.y - touchPosition.y, 0};
+        touchPosition = {at.x, at.y, 0};
+        transform().SetEulerAngles(transform().eulerAngles() +
+                                   (engine::Vector3::right() * delta.y - engine::Vector3::up() * delta.x) * speed);
+    }
+    if (cam) cam->SetFieldOfView(cam->fieldOfView() + engine::Input::mouseScrollDelta().y);
+}
+
+void TouchHoldButton::OnPointerDown()
+{
+    held_ = true;
+    addons::controller::TpInputBinding::HoldTouch(touch, true);
+}
+
+void TouchHoldButton::OnPointerUp()
+{
+    if (!held_) return;
+    held_ = false;
+    addons::controller::TpInputBinding::HoldTouch(touch, false);
+}
+
+void TouchHoldButton::OnDisable()
+{
+    OnPointerUp();
+}
+
 void BtRope::Start()
 {
     if (RemoteConfigControl::GetInstance()->rope == 0) gameObject().SetActive(false);
@@ -107,3 +168,12 @@ ZK_REFLECT(BGMCheck, engine::Behaviour)
 
 ZK_REFLECT(BtRope, engine::Behaviour);
 ZK_REFLECT(DoorScripts, engine::Behaviour).field("root", &DoorScripts::root);
+ZK_REFLECT(RotateAround, engine::Behaviour)
+    .field("isTouch", &RotateAround::isTouch)
+    .field("touchPosition", &RotateAround::touchPosition)
+    .field("speed", &RotateAround::speed)
+    .field("cam", &RotateAround::cam);
+ZK_REFLECT(TouchHoldButton, engine::Behaviour)
+    .field("touch", &TouchHoldButton::touch)
+    .method("OnPointerDown", &TouchHoldButton::OnPointerDown)
+    .method("OnPointerUp", &TouchHoldButton::OnPointerUp);

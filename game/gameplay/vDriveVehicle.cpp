@@ -58,6 +58,8 @@ engine::Routine vDriveVehicle::Entry()
     if (animator != nullptr) animator->CrossFadeInFixedTime("CarWalk", 0.1f);
     if (agent)
     {
+        // The agent moves the hero; a dynamic body would fight it every physics step.
+        if (auto* body = GetComponent<engine::Rigidbody>()) body->SetIsKinematic(true);
         agent->SetEnabled(true);
         engine::NavMeshHit hit;
         if (engine::NavMesh::SamplePosition(target->position(), hit, kNavSnapMetres))

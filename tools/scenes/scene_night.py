@@ -35,6 +35,22 @@ def key_button(parent, name, key, active=True):
               trigger(path, "GameButton", "OnButtonDown", "OnButtonUp"), active=active)
 
 
+def hold(path, touch):
+    """A hold of a controller binding's touch name while the button is pressed."""
+    return [{"type": "TouchHoldButton", "fields": {"touch": touch}},
+            trigger(path, "TouchHoldButton", "OnPointerDown", "OnPointerUp")]
+
+
+def roll_button(parent, name, key, touch):
+    """A key button that also holds the sprint roll binding's touch name."""
+    path = f"{parent}/{name}"
+    down_up = trigger(path, "GameButton", "OnButtonDown", "OnButtonUp")
+    held = hold(path, touch)
+    for mine, theirs in zip(down_up["fields"]["triggers"], held[1]["fields"]["triggers"]):
+        mine["callback"] += theirs["callback"]
+    return ui(name, image(), {"type": "GameButton", "fields": {"key": key}}, held[0], down_up, active=False)
+
+
 def handler_button(parent, name, down, up, active=True):
     """A button bound to one of the button layer's per-key handler pairs."""
     return ui(name, image(), trigger("GameInput", "GameInput", down, up), active=active)
@@ -100,9 +116,9 @@ iron_panel = ui("UIIron", {"type": "IronheroButtonController", "fields": {
     handler_button(iron, "btEscape", "OnEscapeDown", "OnEscapeUp"),
     key_button(iron, "btLaser", "LASER"),
     key_button(iron, "btRocket", "SHOOT"),
-    key_button(iron, "btLeft", "LEFT", active=False),
-    key_button(iron, "btRight", "RIGHT", active=False),
-    key_button(iron, "btUp", "UP", active=False),
+    roll_button(iron, "btLeft", "LEFT", "A"),
+    roll_button(iron, "btRight", "RIGHT", "D"),
+    roll_button(iron, "btUp", "UP", "W"),
 ])
 
 hud = ui(HUD, {"type": "Canvas"}, children=[
@@ -117,7 +133,7 @@ hud = ui(HUD, {"type": "Canvas"}, children=[
        {"type": "Button", "fields": {"onClick": call(f"{HUD}/BGM", "BGMCheck", "OnClick")}},
        children=[ui("On", image()), ui("Off", image(), active=False)]),
     handler_button(HUD, "btHook", "OnHookPressDown", "OnHookPressUp", active=False),
-    ui("btCar", image(), active=False),
+    ui("btCar", image(), *hold(f"{HUD}/btCar", "Action"), active=False),
     handler_button(HUD, "btHookCar", "OnHookPressDown", "OnHookPressUp", active=False),
     handler_button(HUD, "btKickCar", "OnKickCarDown", "OnKickCarUp", active=False),
     ui("btStopCar", image(), {"type": "StopCarButton", "fields": {
@@ -143,7 +159,9 @@ hud = ui(HUD, {"type": "Canvas"}, children=[
     ui("MissionPanel", active=False), ui("MissionComplete", active=False), ui("MissionFailed", active=False),
     ui("LevelUp", {"type": "UILevelUp"}, active=False), ui("NewHero", {"type": "UINewHero"}, active=False),
     ui("GameOver", active=False), ui("Arrow", active=False),
-    ui("Minimap", image(), children=[ui("MinimapCover", image())]),
+    ui("Minimap", image(), {"type": "MinimapRenderer", "fields": {
+       "cameraNode": {"ref": "MinimapCamera", "component": "Transform"}, "mapScale": 1}},
+       children=[ui("MinimapCover", image())]),
 ])
 
 
@@ -176,6 +194,11 @@ hub_fields = {
     "breakAds": {"ref": "GameManager", "component": "BreakTime"},
 }
 
+# Parked cars at the kerbs of the north-south roads, heading along z, their handles on the pavement's nav mesh.
+PARKED = [(68.5, 28.5), (1.5, 36), (1.5, 44), (13.5, 46), (1.5, 84)]
+parked = [{"instance": "Traffic/ParkedCar", "name": f"ParkedCar{i}",
+           "transform": {"position": {"x": x, "y": 0, "z": z}}} for i, (x, z) in enumerate(PARKED)]
+
 scene = {"objects": [
     {"instance": "City"},
     {"name": "GameManager", "components": [{"type": "GameManager", "fields": hub_fields}, {"type": "BreakTime"}]},
@@ -183,6 +206,7 @@ scene = {"objects": [
     {"name": "MinimapCamera"},
     {"instance": "Heroes/spiderHero", "name": "Hero",
      "transform": {"position": {"x": 12, "y": 0.05, "z": 27.5}, "rotation": {"x": 0, "y": 90, "z": 0}}},
+    *parked,
     hud,
 ]}
 

@@ -1,14 +1,22 @@
 #include "game/gameplay/GameInput.h"
 
+#include "addons/controller/TpInputBinding.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputSource.h"
+#include "engine/input/InputSystem.h"
+#include "engine/media/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/AdsScripts/BreakTime.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/HudButtons.h"
+#include "game/gameplay/SmallActions.h"
 #include "tests/game/AdsScripts/GameAdsSupport.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace
@@ -160,6 +168,79 @@ TEST_F(ButtonLayer, StopBusStepsBySecondsHeldAndTaps)
         EXPECT_EQ(object.activeSelf(), !c.stops);
         EXPECT_NEAR(fill.fillAmount(), c.fill, 0.02f);
     }
+}
+
+// A HUD hold button keeps its binding's touch name held from press to release; hiding it mid-press lets go.
+TEST_F(ButtonLayer, TouchHoldButtonHoldsItsTouchNameUntilReleasedOrHidden)
+{
+    using addons::controller::TpInputBinding;
+    engine::SceneObject& button = Make("btUp");
+    auto& hold = button.AddComponent<TouchHoldButton>();
+    hold.touch = "W";
+    const TpInputBinding roll{"", "", "W"};
+
+    hold.OnPointerDown();
+    EXPECT_TRUE(TpInputBinding::TouchHeld("W"));
+    EXPECT_TRUE(roll.GetButtonDown());
+    StepFrames(1);
+    EXPECT_TRUE(roll.GetButton());
+    EXPECT_FALSE(roll.GetButtonDown());
+    hold.OnPointerUp();
+    EXPECT_FALSE(TpInputBinding::TouchHeld("W"));
+
+    hold.OnPointerDown();
+    button.SetActive(false);
+    EXPECT_FALSE(TpInputBinding::TouchHeld("W"));
+    hold.OnPointerUp(); // a release after the hide changes nothing
+    EXPECT_FALSE(TpInputBinding::TouchHeld("W"));
+}
+
+// A mouse held at a point, with a wheel turn for one frame.
+struct Mouse final : engine::InputSource
+{
+    bool held = false;
+    engine::Vector2 at;
+    float wheel = 0;
+
+    void Sample(engine::InputSnapshot& state) override
+    {
+        state.keys.set(static_cast<size_t>(engine::KeyCode::Mouse0), held);
+        state.mousePosition = at;
+        state.scrollDelta.y += wheel;
+        wheel = 0;
+    }
+};
+
+// Dragging turns the viewer by the pointer's movement times its speed, only while the button is down; the wheel
+// adds to the camera's view angle.
+TEST_F(ButtonLayer, RotateAroundTurnsWithTheDragAndZoomsWithTheWheel)
+{
+    Mouse mouse;
+    engine::Input::system()->AddSource(mouse);
+    engine::SceneObject& viewer = Make("Viewer");
+    auto& orbit = viewer.AddComponent<RotateAround>();
+    orbit.speed = 0.5f;
+    orbit.cam = Make("Camera").AddComponent<engine::Camera>();
+
+    mouse.at = {100, 100};
+    StepFrames(1); // not pressed: moving the pointer turns nothing
+    mouse.held = true;
+    StepFrames(1);
+    EXPECT_TRUE(orbit.isTouch);
+    mouse.at = {120, 110}; // 20 right, 10 up
+    StepFrames(1);
+    const engine::Vector3 turned = viewer.transform().eulerAngles();
+    EXPECT_NEAR(turned.x, 5, 1e-3);
+    EXPECT_NEAR(std::remainder(turned.y, 360.0f), -10, 1e-3);
+    mouse.held = false;
+    StepFrames(1);
+    mouse.at = {200, 200};
+    mouse.wheel = 5;
+    StepFrames(1);
+    EXPECT_FALSE(orbit.isTouch);
+    EXPECT_NEAR(viewer.transform().eulerAngles().x, turned.x, 1e-3);
+    EXPECT_NEAR(orbit.cam->fieldOfView(), 65, 1e-3);
+    engine::Input::system()->RemoveSource(mouse);
 }
 
 } // namespace
