@@ -8,6 +8,7 @@
 #include "engine/media/Application.h"
 #include "game/AdsScripts/Constant.h"
 #include "game/AdsScripts/RemoteConfigControl.h"
+#include "game/AdsScripts/UnitEvents.h"
 #include "game/TarnLib/Common/AdjustConst.h"
 #include "game/TarnLib/NET/AdsManager.h"
 #include "sdk/adjust/Adjust.h"
@@ -22,17 +23,6 @@ using Tarn_Library::NET::AdsManager;
 
 constexpr double MaxRevenueBound = 0.5; // USD; MAX impressions above it are dropped
 constexpr double MicrosPerUnit = 1000000.0;
-
-void TrackAdjustRevenue(const char* source, double amount, const std::string& currency, const std::string& network,
-                        const std::string& unit, const std::string& placement)
-{
-    sdk::adjust::AdjustAdRevenue record(source);
-    record.SetRevenue(amount, currency);
-    record.adRevenueNetwork = network;
-    record.adRevenueUnit = unit;
-    record.adRevenuePlacement = placement;
-    sdk::adjust::Adjust::TrackAdRevenue(record);
-}
 
 } // namespace
 
@@ -150,8 +140,8 @@ void AdManager::SendAdjustRevenueMAX(double revenue, const std::string& unitId, 
                                      const std::string& networkName)
 {
     if (revenue * 1000 > MaxRevenueBound * 1000) return;
-    TrackAdjustRevenue(Tarn_Library::Common::AdjustConst::applovin_max_sdk, revenue, "USD", networkName, unitId,
-                       placement);
+    unit_events::TrackAdjustRevenue(Tarn_Library::Common::AdjustConst::applovin_max_sdk, revenue, "USD", networkName,
+                                    unitId, placement);
 }
 
 void AdManager::SendFirebaseRevenueMAX(double revenue, const sdk::max::AdInfo& adInfo)
@@ -168,8 +158,8 @@ void AdManager::SendFirebaseRevenueMAX(double revenue, const sdk::max::AdInfo& a
 
 void AdManager::SendAdjustRevenueAdmob(double valueMicros, const std::string& currencyCode)
 {
-    TrackAdjustRevenue(Tarn_Library::Common::AdjustConst::admob_sdk, valueMicros / MicrosPerUnit, currencyCode, {}, {},
-                       {});
+    unit_events::TrackAdjustRevenue(Tarn_Library::Common::AdjustConst::admob_sdk, valueMicros / MicrosPerUnit,
+                                    currencyCode, {}, {}, {});
 }
 
 void AdManager::SendFirebaseRevenueAdmob(double valueMicros, const std::string& currencyCode)

@@ -29,17 +29,6 @@ void Queue(std::function<void(AppOpenManager&)> fn)
     AdsManager::AdsEnqueueCallback([fn = std::move(fn)] { fn(AppOpenManager::Instance()); });
 }
 
-void TrackAdjust(const char* source, double amount, const std::string& currency, const std::string& network,
-                 const std::string& unit, const std::string& placement)
-{
-    sdk::adjust::AdjustAdRevenue record(source);
-    record.SetRevenue(amount, currency);
-    record.adRevenueNetwork = network;
-    record.adRevenueUnit = unit;
-    record.adRevenuePlacement = placement;
-    sdk::adjust::Adjust::TrackAdRevenue(record);
-}
-
 } // namespace
 
 AppOpenManager& AppOpenManager::Instance()
@@ -210,10 +199,12 @@ void AppOpenManager::SubscribeMaxHandlers()
 void AppOpenManager::SendAdjustRevenueMAX(double revenue, const std::string& unitId, const std::string& placement,
                                           const std::string& networkName)
 {
-    TrackAdjust(Tarn_Library::Common::AdjustConst::applovin_max_sdk, revenue, "USD", networkName, unitId, placement);
+    unit_events::TrackAdjustRevenue(Tarn_Library::Common::AdjustConst::applovin_max_sdk, revenue, "USD", networkName,
+                                    unitId, placement);
 }
 
 void AppOpenManager::SendAdjustRevenueAdmob(double valueMicros, const std::string& currencyCode)
 {
-    TrackAdjust(Tarn_Library::Common::AdjustConst::admob_sdk, valueMicros / 1000000.0, currencyCode, "", "", "");
+    unit_events::TrackAdjustRevenue(Tarn_Library::Common::AdjustConst::admob_sdk, valueMicros / 1000000.0, currencyCode,
+                                    "", "", "");
 }

@@ -33,5 +33,8 @@ void StampAdsTime();
 void SendMaxRevenue(const sdk::max::AdInfo& info);
 // The facade's two AdMob revenue senders with the value in micros and its currency. Main thread.
 void SendAdmobRevenue(double valueMicros, const std::string& currencyCode);
+// One ad revenue record to the attribution SDK from the given source ("applovin_max_sdk", "admob_sdk").
+void TrackAdjustRevenue(const char* source, double amount, const std::string& currency, const std::string& network,
+                        const std::string& unit, const std::string& placement);
 
 } // namespace unit_events
