@@ -687,9 +687,9 @@ void Engine::FreeObjects(std::vector<SceneObject*>& objects, std::vector<Compone
 
     for (Component* c : components)
     {
-        auto& list = c->object_->components_;
-        std::erase_if(list, [c](const auto& p) { return p.get() == c; });
-        ++c->object_->componentsVersion_;
+        SceneObject& owner = *c->object_; // c is freed by the erase
+        std::erase_if(owner.components_, [c](const auto& p) { return p.get() == c; });
+        ++owner.componentsVersion_;
     }
 
     std::vector<Scene*> touched;
