@@ -4,6 +4,7 @@
 #include "engine/assets/ProjectSettings.h"
 #include "engine/assets/SceneManager.h"
 #include "engine/core/Engine.h"
+#include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/prefs/SqlitePrefs.h"
@@ -13,7 +14,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -72,13 +72,14 @@ std::string TimelineText(const nlohmann::json& line)
 // Sets each key of a JSON object of preferences: integers as ints, other numbers as floats, texts as texts.
 bool PresetPrefs(const std::string& file, engine::PrefsStore& prefs)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
+    const engine::JsonInput::File read = engine::JsonInput::ReadFile(file);
+    if (!read.text)
     {
-        std::fprintf(stderr, "zarvok: cannot read the preferences file '%s'\n", file.c_str());
+        std::fprintf(stderr, "zarvok: cannot read the preferences file '%s': %s\n", file.c_str(), read.error.c_str());
         return false;
     }
-    const nlohmann::json data = nlohmann::json::parse(in, nullptr, false);
+    const engine::JsonInput::Parsed parsed = engine::JsonInput::Parse(*read.text);
+    const nlohmann::json data = parsed.value.value_or(nlohmann::json());
     if (!data.is_object())
     {
         std::fprintf(stderr, "zarvok: %s: expected a JSON object of preferences\n", file.c_str());
@@ -147,9 +148,8 @@ int RunGame(const RunOptions& options)
                                             { timeline(engine, "scene " + scene.name()); });
 
     // The autopilot plays when no script is named.
-    const std::string scriptPath = options.scriptPath.empty()
-                                       ? engine::DataLoader::PathOf("scripts/autopilot.json").string()
-                                       : options.scriptPath;
+    const std::string scriptPath =
+        options.scriptPath.empty() ? engine::DataLoader::PathOf("scripts/autopilot.json").string() : options.scriptPath;
     auto script = engine::Script::Load(scriptPath);
     if (!script) return 2;
     std::string scene = !options.scene.empty() ? options.scene : script->scene;
@@ -196,8 +196,7 @@ int RunGame(const RunOptions& options)
         if (options.fast) manualClock.Advance(fastFrameSeconds);
         sandbox.Pump();
         engine.Step();
-        if (options.seconds > 0 && engine.realtimeSinceStartup() + 1e-9 >= options.seconds)
-            engine.Quit();
+        if (options.seconds > 0 && engine.realtimeSinceStartup() + 1e-9 >= options.seconds) engine.Quit();
         if (!options.fast)
         {
             const int fps = engine.time().targetFrameRate > 0 ? engine.time().targetFrameRate : kDefaultFrameRate;

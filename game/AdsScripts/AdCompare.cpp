@@ -1,5 +1,6 @@
 #include "game/AdsScripts/AdCompare.h"
 
+#include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
 #include "game/AdsScripts/AdManager.h"
 #include "game/TarnLib/NET/MediationHelper.h"
@@ -27,7 +28,7 @@ bool AdCompare::IsMAXInit()
 
 std::vector<GAID> AdCompare::GetAdmobIds(std::string_view json)
 {
-    const nlohmann::json parsed = nlohmann::json::parse(json, nullptr, false);
+    const nlohmann::json parsed = engine::JsonInput::Parse(json).value.value_or(nlohmann::json());
     if (!parsed.is_array()) return {};
     std::vector<GAID> ids;
     for (const nlohmann::json& entry : parsed)

@@ -1,5 +1,6 @@
 #include "game/Intro/Splash/SplashRemoteConfig.h"
 
+#include "engine/core/JsonInput.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EnumNames.h"
 #include "engine/core/Log.h"
@@ -118,7 +119,7 @@ SplashRemoteConfig::Records SplashRemoteConfig::Read(std::string_view text)
     Records records;
     SplashCustomConfigValue& splash = records.splash;
     Splash::CustomConfigValue& custom = records.custom;
-    const json parsed = json::parse(text, nullptr, false);
+    const json parsed = engine::JsonInput::Parse(text).value.value_or(json());
     if (parsed.is_object())
     {
         if (const auto it = parsed.find("Splash"); it != parsed.end())
