@@ -1,60 +1,21 @@
 // zarvok run of data/scripts/ad_triggers.json on the ad-triggers demo scene: the traces of two runs on one device.
-#include "app/App.h"
+#include "tests/app/AppRun.h"
 #include "tests/testkit/TestWorld.h"
-#include "tests/testkit/TraceQuery.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
+#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace
 {
 
-namespace fs = std::filesystem;
-
-class AdTriggersRun : public ::testing::Test
+class AdTriggersRun : public zk::apptest::AppRun
 {
 protected:
-    AdTriggersRun()
+    // `zarvok run --script data/scripts/ad_triggers.json --fast` on one state directory for every run.
+    int Run(const std::string& traceName) const
     {
-        std::string pattern = (fs::temp_directory_path() / "zk_adtriggers_XXXXXX").string();
-        if (!mkdtemp(pattern.data())) ADD_FAILURE() << "cannot make a temporary directory";
-        dir_ = pattern;
-    }
-    ~AdTriggersRun() override
-    {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-
-    // `zarvok run --script data/scripts/ad_triggers.json --fast` on the repository's data, one state directory for
-    // every run; the exit code.
-    int Run(const std::string& traceName)
-    {
-        const fs::path data = fs::path(ZK_SOURCE_DIR) / "data";
-        std::vector<std::string> args = {"zarvok",      "run",
-                                         "--script",    (data / "scripts" / "ad_triggers.json").string(),
-                                         "--fast",      "--quiet",
-                                         "--data-dir",  data.string(),
-                                         "--state-dir", (dir_ / "state").string(),
-                                         "--trace",     (dir_ / traceName).string()};
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        return zarvok::RunApp(static_cast<int>(argv.size()), argv.data());
-    }
-
-    zk::testkit::TraceQuery Trace(const std::string& traceName) const
-    {
-        std::ifstream in(dir_ / traceName);
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);)
-            if (!line.empty()) lines.push_back(line);
-        return zk::testkit::TraceQuery(lines);
+        return AppRun::Run(RepoScript("ad_triggers.json"), {.trace = traceName});
     }
 
     // Sequence numbers of the script's recorded steps of an action.
@@ -76,8 +37,6 @@ protected:
                 out.push_back(placement);
         return out;
     }
-
-    fs::path dir_;
 };
 
 TEST_F(AdTriggersRun, TheTraceShowsSourceNotificationsResumeAndBreakAdsThenTheLaunchAppOpen)

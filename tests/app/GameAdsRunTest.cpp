@@ -1,10 +1,8 @@
 // The game ads demo played by data/scripts/game_ads.json, twice on one state folder: the switches arrive, the
 // per-launch analytics and the funnel go out in the first launch only, and a tap requests the mission interstitial.
-#include "app/App.h"
+#include "tests/app/AppRun.h"
 
-#include <filesystem>
-#include <fstream>
-#include <gtest/gtest.h>
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -14,37 +12,18 @@ namespace
 
 namespace fs = std::filesystem;
 
-class GameAdsRun : public ::testing::Test
+class GameAdsRun : public zk::apptest::AppRun
 {
 protected:
-    GameAdsRun()
-    {
-        std::string pattern = (fs::temp_directory_path() / "zk_game_ads_XXXXXX").string();
-        if (!mkdtemp(pattern.data())) ADD_FAILURE() << "cannot make a temporary directory";
-        dir_ = pattern;
-        fs::copy(fs::path(ZK_SOURCE_DIR) / "data", dir_ / "data", fs::copy_options::recursive);
-    }
-    ~GameAdsRun() override
-    {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
+    GameAdsRun() { fs::copy(RepoData(), dir_ / "data", fs::copy_options::recursive); }
 
     // One launch on the shared state folder; the exit code. Its trace goes to `traceName`.
-    int Launch(const std::string& traceName)
+    int Launch(const std::string& traceName) const
     {
-        const std::string data = (dir_ / "data").string();
-        std::vector<std::string> args = {"zarvok",      "run",
-                                         "--script",    data + "/scripts/game_ads.json",
-                                         "--fast",      "--quiet",
-                                         "--data-dir",  data,
-                                         "--settings",  data + "/settings.example.json",
-                                         "--state-dir", (dir_ / "state").string(),
-                                         "--trace",     (dir_ / traceName).string()};
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        return zarvok::RunApp(static_cast<int>(argv.size()), argv.data());
+        const fs::path data = dir_ / "data";
+        return Run(
+            data / "scripts/game_ads.json",
+            {.data = data, .trace = traceName, .extra = {"--settings", (data / "settings.example.json").string()}});
     }
 
     // The trace as short lines: analytics events "event NAME [PARAM=VALUE ...]", user properties "property
@@ -52,8 +31,7 @@ protected:
     std::vector<std::string> Lines(const std::string& traceName) const
     {
         std::vector<std::string> out;
-        std::ifstream in(dir_ / traceName);
-        for (std::string line; std::getline(in, line);)
+        for (const std::string& line : TraceLines(traceName))
         {
             const auto j = nlohmann::json::parse(line);
             const auto& d = j["data"];
@@ -86,8 +64,6 @@ protected:
     {
         return static_cast<size_t>(std::find(lines.begin(), lines.end(), line) - lines.begin());
     }
-
-    fs::path dir_;
 };
 
 TEST_F(GameAdsRun, TheFirstLaunchSendsTheFunnelAndATapRequestsTheMissionInterstitial)

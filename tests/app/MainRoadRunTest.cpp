@@ -2,13 +2,9 @@
 // it walks off the far edge, rolls on landing and walks up to a parked car, whose door zone shows the car button;
 // tapping it walks the hero to the door handle, opens the door and seats it. The trace shows the states and
 // positions, the same on every run.
-#include "app/App.h"
+#include "tests/app/AppRun.h"
 #include "tests/testkit/TestWorld.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -16,41 +12,34 @@
 namespace
 {
 
-namespace fs = std::filesystem;
-
-// The script's records and watched animator states, as "action target value" lines.
-std::vector<std::string> RunMainRoad()
+class MainRoadRun : public zk::apptest::AppRun
 {
-    std::string pattern = (fs::temp_directory_path() / "zk_main_road_XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) return {"no temporary directory"};
-    const fs::path state = pattern;
-    const fs::path data = fs::path(ZK_SOURCE_DIR) / "data";
-    std::vector<std::string> args = {
-        "zarvok",      "run",          "--script",   (data / "scripts/main_road.json").string(),
-        "--fast",      "--quiet",      "--data-dir", data.string(),
-        "--state-dir", state.string(), "--trace",    (state / "trace.jsonl").string()};
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    zk::testkit::LogCapture log;
-    std::vector<std::string> lines;
-    if (zarvok::RunApp(static_cast<int>(argv.size()), argv.data()) != 0) lines.push_back("run failed");
-    for (const std::string& error : log.Errors())
-        lines.push_back("error " + error);
-    std::ifstream in(state / "trace.jsonl");
-    for (std::string line; std::getline(in, line);)
+protected:
+    // The script's records and watched animator states, as "action target value" lines; each run on a fresh state.
+    std::vector<std::string> RunMainRoad()
     {
-        const auto j = nlohmann::json::parse(line);
-        if (j["sdk"] != "script") continue;
-        const auto& d = j["data"];
-        if (d["action"] == "record" || d["action"] == "animatorState")
-            lines.push_back(d["action"].get<std::string>() + " " + d["target"].get<std::string>() + " " +
-                            d["value"].dump());
+        const std::string state = "state" + std::to_string(runs_++);
+        zk::testkit::LogCapture log;
+        std::vector<std::string> lines;
+        if (Run(RepoScript("main_road.json"), {.state = state, .trace = state + ".jsonl"}) != 0)
+            lines.push_back("run failed");
+        for (const std::string& error : log.Errors())
+            lines.push_back("error " + error);
+        for (const std::string& line : TraceLines(state + ".jsonl"))
+        {
+            const auto j = nlohmann::json::parse(line);
+            if (j["sdk"] != "script") continue;
+            const auto& d = j["data"];
+            if (d["action"] == "record" || d["action"] == "animatorState")
+                lines.push_back(d["action"].get<std::string>() + " " + d["target"].get<std::string>() + " " +
+                                d["value"].dump());
+        }
+        return lines;
     }
-    std::error_code ec;
-    fs::remove_all(state, ec);
-    return lines;
-}
+
+private:
+    int runs_ = 0;
+};
 
 // The value at the end of a line: a record, a quoted text or a single word.
 nlohmann::json Value(const std::string& line)
@@ -61,7 +50,7 @@ nlohmann::json Value(const std::string& line)
     return nlohmann::json::parse(line.substr(at));
 }
 
-TEST(MainRoadRun, TheSeatedHeroWalksClimbsToARoofDropsOffRollsAndGetsIntoACarTheSameEveryRun)
+TEST_F(MainRoadRun, TheSeatedHeroWalksClimbsToARoofDropsOffRollsAndGetsIntoACarTheSameEveryRun)
 {
     const std::vector<std::string> lines = RunMainRoad();
     ASSERT_EQ(lines.size(), 19u) << ::testing::PrintToString(lines);

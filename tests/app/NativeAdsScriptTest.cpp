@@ -1,10 +1,7 @@
 // The native-ad demo played by its script: the slot falls through the high-price unit, shows the medium-price ad,
 // and requests again once the placement's reload time has passed.
-#include "app/App.h"
+#include "tests/app/AppRun.h"
 
-#include <filesystem>
-#include <fstream>
-#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -12,28 +9,16 @@
 namespace
 {
 
-namespace fs = std::filesystem;
+using NativeAdsScript = zk::apptest::AppRun;
 
-TEST(NativeAdsScript, TheDemoRequestsThroughTheWaterfallShowsTheAdAndRefreshesIt)
+TEST_F(NativeAdsScript, TheDemoRequestsThroughTheWaterfallShowsTheAdAndRefreshesIt)
 {
-    std::string pattern = (fs::temp_directory_path() / "zk_native_run_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path dir = pattern;
-    const std::string data = (fs::path(ZK_SOURCE_DIR) / "data").string();
-    const std::string trace = (dir / "trace.jsonl").string();
-    std::vector<std::string> args = {"zarvok",      "run",        "--script",   data + "/scripts/native_ads.json",
-                                     "--fast",      "--quiet",    "--data-dir", data,
-                                     "--state-dir", dir.string(), "--trace",    trace};
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    ASSERT_EQ(zarvok::RunApp(static_cast<int>(argv.size()), argv.data()), 0);
+    ASSERT_EQ(Run(RepoScript("native_ads.json")), 0);
 
     // "<event> <unit> <is_load>" of the native ad analytics, with the time of each.
     std::vector<std::string> events;
     std::vector<double> times;
-    std::ifstream in(trace);
-    for (std::string line; std::getline(in, line);)
+    for (const std::string& line : TraceLines())
     {
         const auto e = nlohmann::json::parse(line, nullptr, false);
         if (!e.is_object() || e.value("sdk", "") != "analytics") continue;
@@ -58,8 +43,6 @@ TEST(NativeAdsScript, TheDemoRequestsThroughTheWaterfallShowsTheAdAndRefreshesIt
     ASSERT_EQ(events, expected);
     // The refresh comes 30 s (the reload time of "test") after the first ad was shown.
     EXPECT_NEAR(times[3] - times[2], 30, 1.5);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }
 
 } // namespace

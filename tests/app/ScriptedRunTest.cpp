@@ -1,11 +1,11 @@
 // zarvok run in-process: a named start scene, preset preferences, the frame rate, expect and record steps, and
 // the trace they write.
-#include "app/App.h"
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/prefs/SqlitePrefs.h"
 #include "sdk/firebase/FirebaseAnalytics.h"
+#include "tests/app/AppRun.h"
 #include "tests/testkit/TestWorld.h"
 
 #include <cstdlib>
@@ -45,23 +45,15 @@ constexpr const char* kHeroAnimator = R"({"layers": [{"name": "Base Layer", "def
   {"name": "Intro", "length": 0.5, "transitions": [{"to": "Loop", "hasExitTime": true, "exitTime": 1.0, "duration": 0}]},
   {"name": "Loop", "length": 1.0, "loop": true}]}]})";
 
-class ScriptedRun : public ::testing::Test
+class ScriptedRun : public zk::apptest::AppRun
 {
 protected:
     ScriptedRun()
     {
-        std::string pattern = (fs::temp_directory_path() / "zk_run_XXXXXX").string();
-        if (!mkdtemp(pattern.data())) ADD_FAILURE() << "cannot make a temporary directory";
-        dir_ = pattern;
-        fs::copy(fs::path(ZK_SOURCE_DIR) / "data", dir_ / "data", fs::copy_options::recursive);
+        fs::copy(RepoData(), dir_ / "data", fs::copy_options::recursive);
         Write("data/scenes/Arena.json", kArena);
         Write("data/animators/arena_hero.json", kHeroAnimator);
         Write("prefs.json", R"({"level_": 4, "quality": 0.5, "Language": "German"})");
-    }
-    ~ScriptedRun() override
-    {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
 
     void Write(const std::string& relative, const std::string& text)
@@ -71,29 +63,22 @@ protected:
     }
     std::string PathOf(const std::string& relative) const { return (dir_ / relative).string(); }
 
-    // Runs `zarvok run --script SCRIPT --fast` with the common flags and `extra`; the exit code.
-    int Run(const std::string& script, const std::string& stateDir, std::vector<std::string> extra = {})
+    // Runs `zarvok run --script SCRIPT --fast` on the copied data with its state and trace in `stateDir`, and
+    // `extra`; the exit code.
+    int Run(const std::string& script, const std::string& stateDir, std::vector<std::string> extra = {}) const
     {
-        std::vector<std::string> args = {"zarvok",         "run",          "--script",
-                                         PathOf(script),   "--fast",       "--quiet",
-                                         "--data-dir",     PathOf("data"), "--state-dir",
-                                         PathOf(stateDir), "--trace",      PathOf(stateDir + "/trace.jsonl")};
-        args.insert(args.end(), extra.begin(), extra.end());
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        return zarvok::RunApp(static_cast<int>(argv.size()), argv.data());
+        return AppRun::Run(
+            PathOf(script),
+            {.data = dir_ / "data", .state = stateDir, .trace = stateDir + "/trace.jsonl", .extra = std::move(extra)});
     }
 
-    std::string Trace(const std::string& stateDir) const
+    std::string TraceText(const std::string& stateDir) const
     {
-        std::ifstream in(dir_ / stateDir / "trace.jsonl");
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
+        std::string text;
+        for (const std::string& line : TraceLines(stateDir + "/trace.jsonl"))
+            text += line + "\n";
+        return text;
     }
-
-    fs::path dir_;
 };
 
 constexpr const char* kPassing = R"({
@@ -119,8 +104,8 @@ TEST_F(ScriptedRun, TrueExpectsPassAndTheSameRunWritesTheSameTrace)
     ASSERT_EQ(Run("pass.json", "b", flags), 0);
     EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
 
-    const std::string trace = Trace("a");
-    EXPECT_EQ(trace, Trace("b"));
+    const std::string trace = TraceText("a");
+    EXPECT_EQ(trace, TraceText("b"));
     // In order: the scene load, the tagged line, the recorded state, the checks, the state change at 0.5 s, the last
     // record.
     std::vector<std::string> seen;
@@ -169,7 +154,7 @@ TEST_F(ScriptedRun, AFalseExpectFailsTheRunWithOneLineNamingTheLinePathAndValue)
     EXPECT_EQ(log.Errors(),
               (std::vector<std::string>{PathOf("fail.json") +
                                         ":5: expect: Hero Transform.position.x is 2.0, expected within [5, 6]"}));
-    EXPECT_NE(Trace("f").find(R"("target":"Arena")"), std::string::npos); // the script's own scene
+    EXPECT_NE(TraceText("f").find(R"("target":"Arena")"), std::string::npos); // the script's own scene
 }
 
 // Without --quiet the console shows scene loads and analytics events with their game time.
@@ -177,12 +162,8 @@ TEST_F(ScriptedRun, TheTimelineShowsSceneLoadsAndAnalyticsEvents)
 {
     Write("pass.json", kPassing);
     ::testing::internal::CaptureStdout();
-    std::vector<std::string> args = {"zarvok", "run",        "--script",     PathOf("pass.json"), "--fast",   "--scene",
-                                     "Arena",  "--data-dir", PathOf("data"), "--state-dir",       PathOf("t")};
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    const int code = zarvok::RunApp(static_cast<int>(argv.size()), argv.data());
+    const int code = AppRun::Run(PathOf("pass.json"),
+                                 {.data = dir_ / "data", .state = "t", .quiet = false, .extra = {"--scene", "Arena"}});
     const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(code, 0);
     EXPECT_NE(out.find("[    0.00] scene Arena\n"), std::string::npos) << out;

@@ -1,15 +1,10 @@
 // zarvok runs of the start-up: the splash's first and second launch on one device, and the app with no script.
-#include "app/App.h"
 #include "game/Intro/Splash/SplashRemoteConfig.h"
 #include "game/TarnLib/NET/AdsManager.h"
+#include "tests/app/AppRun.h"
 #include "tests/testkit/TestWorld.h"
 #include "tests/testkit/TraceQuery.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -19,47 +14,20 @@ namespace
 namespace fs = std::filesystem;
 using zk::testkit::TraceQuery;
 
-class SplashRun : public ::testing::Test
+class SplashRun : public zk::apptest::AppRun
 {
 protected:
-    SplashRun()
-    {
-        std::string pattern = (fs::temp_directory_path() / "zk_splash_XXXXXX").string();
-        if (!mkdtemp(pattern.data())) ADD_FAILURE() << "cannot make a temporary directory";
-        dir_ = pattern;
-    }
-    ~SplashRun() override
-    {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-
     // A fast run on the repository's data with one state directory for every run; empty `script`: the autopilot.
-    int Run(const std::string& script, const std::string& traceName, const std::string& sandbox = "")
+    int Run(const std::string& script, const std::string& traceName, const std::string& sandbox = "") const
     {
         // Each run is a launch of a new process: no records or placement label are left from an earlier one.
         using _0::WexloLib::Scripts::Splash::SplashRemoteConfig;
         SplashRemoteConfig::CustomConfigValue = {};
         SplashRemoteConfig::CustomConfig = {};
         Tarn_Library::NET::AdsManager::ScreenName.clear();
-        const fs::path data = fs::path(ZK_SOURCE_DIR) / "data";
-        std::vector<std::string> args = {"zarvok"};
-        if (!script.empty()) args.insert(args.end(), {"run", "--script", (data / "scripts" / script).string()});
-        if (!sandbox.empty()) args.insert(args.end(), {"--sandbox", (data / sandbox).string()});
-        args.insert(args.end(), {"--fast", "--quiet", "--data-dir", data.string(), "--state-dir",
-                                 (dir_ / "state").string(), "--trace", (dir_ / traceName).string()});
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        return zarvok::RunApp(static_cast<int>(argv.size()), argv.data());
-    }
-    TraceQuery Trace(const std::string& traceName) const
-    {
-        std::ifstream in(dir_ / traceName);
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);)
-            if (!line.empty()) lines.push_back(line);
-        return TraceQuery(lines);
+        Options options{.trace = traceName};
+        if (!sandbox.empty()) options.extra = {"--sandbox", (RepoData() / sandbox).string()};
+        return AppRun::Run(script.empty() ? fs::path() : RepoScript(script), options);
     }
     static std::vector<std::string> Values(const TraceQuery& trace, const char* property)
     {
@@ -87,8 +55,6 @@ protected:
         }
         return out;
     }
-
-    fs::path dir_;
 };
 
 TEST_F(SplashRun, FirstAndSecondLaunchPlayTheStartUpIntoTheCity)

@@ -1,0 +1,80 @@
+#pragma once
+// In-process zarvok runs for the app tests: a temporary directory per test, the common flags, and the trace read
+// back.
+#include "app/App.h"
+#include "tests/testkit/TraceQuery.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace zk::apptest
+{
+
+namespace fs = std::filesystem;
+
+class AppRun : public ::testing::Test
+{
+protected:
+    AppRun()
+    {
+        std::string pattern = (fs::temp_directory_path() / "zk_app_XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot make a temporary directory";
+        dir_ = pattern;
+    }
+    ~AppRun() override
+    {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    static fs::path RepoData() { return fs::path(ZK_SOURCE_DIR) / "data"; }
+    static fs::path RepoScript(const std::string& name) { return RepoData() / "scripts" / name; }
+
+    struct Options
+    {
+        fs::path data = RepoData();
+        std::string state = "state";       // under the test's directory; kept across the test's runs
+        std::string trace = "trace.jsonl"; // under the test's directory
+        bool quiet = true;                 // false: the console shows the timeline
+        std::vector<std::string> extra;    // more flags
+    };
+
+    // `zarvok [run --script SCRIPT] --fast [--quiet] --data-dir … --state-dir … --trace …`; an empty script plays the
+    // autopilot. The exit code.
+    int Run(const fs::path& script, const Options& options) const
+    {
+        std::vector<std::string> args = {"zarvok"};
+        if (!script.empty()) args.insert(args.end(), {"run", "--script", script.string()});
+        args.push_back("--fast");
+        if (options.quiet) args.push_back("--quiet");
+        args.insert(args.end(), {"--data-dir", options.data.string(), "--state-dir", (dir_ / options.state).string(),
+                                 "--trace", (dir_ / options.trace).string()});
+        args.insert(args.end(), options.extra.begin(), options.extra.end());
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        return zarvok::RunApp(static_cast<int>(argv.size()), argv.data());
+    }
+    int Run(const fs::path& script) const { return Run(script, Options{}); }
+
+    std::vector<std::string> TraceLines(const std::string& trace = "trace.jsonl") const
+    {
+        std::ifstream in(dir_ / trace);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty()) lines.push_back(line);
+        return lines;
+    }
+    zk::testkit::TraceQuery Trace(const std::string& trace = "trace.jsonl") const
+    {
+        return zk::testkit::TraceQuery(TraceLines(trace));
+    }
+
+    fs::path dir_;
+};
+
+} // namespace zk::apptest
