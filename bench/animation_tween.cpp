@@ -4,6 +4,7 @@
 //   cmake --preset release && cmake --build --preset release --target bench_animation_tween
 //   ./build/release/bench/bench_animation_tween
 
+#include "bench/Interleaved.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/core/Engine.h"
@@ -203,23 +204,6 @@ BENCHMARK(BM_AnimatorsPerFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AnimatorsPerPhysicsStep)->Unit(benchmark::kMicrosecond);
 
 // Keeps each run's CPU time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration) cpu[r.benchmark_name()] = r.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void PrintRatioLine(const char* what, const std::string& a, const std::string& b, double target) const
-    {
-        const auto x = cpu.find(a), y = cpu.find(b);
-        if (x != cpu.end() && y != cpu.end() && y->second > 0)
-            std::printf("%s ratio %.2f (target <= %.2f)\n", what, x->second / y->second, target);
-    }
-    std::map<std::string, double> cpu;
-};
 
 } // namespace
 
@@ -228,16 +212,13 @@ ZK_REFLECT(StepCounter, engine::Behaviour).method("OnStep", &StepCounter::OnStep
 int main(int argc, char** argv)
 {
     engine::Log::SetConsole(false);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatioLine("10,000 tweens per frame / the plain loop", "BM_TweenCore", "BM_TweenPlainLoop", 2.0);
-    reporter.PrintRatioLine("1,000 animators with events per frame / the plain loop", "BM_Animators",
-                            "BM_AnimatorPlainLoop", 2.0);
+    FastestReporter reporter;
+    if (const int failed = RunBenchmarks(argc, argv, &reporter, false)) return failed;
+    reporter.PrintRatio("10,000 tweens per frame / the plain loop", "BM_TweenCore", "BM_TweenPlainLoop", 2.0);
+    reporter.PrintRatio("1,000 animators with events per frame / the plain loop", "BM_Animators",
+                        "BM_AnimatorPlainLoop", 2.0);
     // Two advances a frame against one: about twice the work, no more.
-    reporter.PrintRatioLine("1,000 animators per physics step / per frame, two steps a frame",
-                            "BM_AnimatorsPerPhysicsStep", "BM_AnimatorsPerFrame", 2.2);
-    benchmark::Shutdown();
+    reporter.PrintRatio("1,000 animators per physics step / per frame, two steps a frame", "BM_AnimatorsPerPhysicsStep",
+                        "BM_AnimatorsPerFrame", 2.2);
     return 0;
 }

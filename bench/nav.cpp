@@ -2,6 +2,7 @@
 // adjacency the engine used before (kept here only for the comparison), same mesh, same queries, one run.
 // Mesh: 1.2 km square of 20 m cells, every third row and column a street, the rest blocks (no mesh).
 
+#include "bench/Interleaved.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -158,8 +159,6 @@ struct Graph
     }
 };
 
-std::map<std::string, double> gCpu;
-
 void BM_PathsDetour(benchmark::State& state)
 {
     Engine engine;
@@ -194,33 +193,13 @@ void BM_PathsPreviousAStar(benchmark::State& state)
 BENCHMARK(BM_PathsDetour)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(BM_PathsPreviousAStar)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration)
-            {
-                auto [it, fresh] = gCpu.try_emplace(r.run_name.function_name, r.GetAdjustedCPUTime());
-                if (!fresh) it->second = std::min(it->second, r.GetAdjustedCPUTime());
-            }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     engine::Log::SetConsole(false);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    const double detour = gCpu["BM_PathsDetour"], astar = gCpu["BM_PathsPreviousAStar"];
-    if (detour > 0 && astar > 0)
-        std::printf("1,000 city path queries Detour / previous A* ratio %.3f (target <= 1.00)\n", detour / astar);
+    FastestReporter reporter;
+    if (const int failed = RunBenchmarks(argc, argv, &reporter, false)) return failed;
+    reporter.PrintRatio("1,000 city path queries Detour / previous A*", "BM_PathsDetour", "BM_PathsPreviousAStar", 1.0);
     return 0;
 }

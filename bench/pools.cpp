@@ -1,6 +1,7 @@
 // Spawning from a pool beside instantiating the same template, and the cost of loading the city scene.
 
 #include "addons/pools/SpawnPool.h"
+#include "bench/Interleaved.h"
 #include "engine/assets/DataLoader.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Engine.h"
@@ -64,8 +65,6 @@ struct World
     }
 };
 
-double gPoolNs = 0, gInstantiateNs = 0;
-
 void BM_PoolSpawnDespawn50(benchmark::State& state)
 {
     World world;
@@ -120,39 +119,16 @@ BENCHMARK(BM_PoolSpawnDespawn50)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InstantiateDestroy50)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadSceneNight)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    double loadMs = 0;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-        {
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "mean") continue;
-            const std::string& name = r.run_name.function_name;
-            if (name == "BM_PoolSpawnDespawn50")
-                gPoolNs = r.GetAdjustedRealTime();
-            else if (name == "BM_InstantiateDestroy50")
-                gInstantiateNs = r.GetAdjustedRealTime();
-            else if (name == "BM_LoadSceneNight")
-                loadMs = r.GetAdjustedRealTime();
-        }
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (gInstantiateNs > 0)
-        std::printf("pool spawn+despawn / instantiate+destroy (50 objects) ratio %.3f (target <= 0.1)\n",
-                    gPoolNs / gInstantiateNs);
-    if (reporter.loadMs > 0)
-        std::printf("scene_night load %.1f ms, %d static colliders\n", reporter.loadMs, gStaticColliders);
-    benchmark::Shutdown();
+    FastestReporter reporter;
+    if (const int failed = RunBenchmarks(argc, argv, &reporter, false)) return failed;
+    FastestReporter::PrintRatioOf("pool spawn+despawn / instantiate+destroy (50 objects)",
+                                  reporter.Real("BM_PoolSpawnDespawn50"), reporter.Real("BM_InstantiateDestroy50"),
+                                  0.1);
+    if (const double loadMs = reporter.Real("BM_LoadSceneNight"); loadMs > 0)
+        std::printf("scene_night load %.1f ms, %d static colliders\n", loadMs, gStaticColliders);
     return 0;
 }

@@ -5,6 +5,7 @@
 //   ./build/release/bench/bench_script_run
 
 #include "app/RunLoop.h"
+#include "bench/Interleaved.h"
 #include "engine/core/Log.h"
 
 #include <benchmark/benchmark.h>
@@ -64,32 +65,14 @@ void BM_ScriptRun(benchmark::State& state)
 }
 BENCHMARK(BM_ScriptRun)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration) cpu[r.benchmark_name()] = r.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> cpu; // main-thread CPU time per run
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     engine::Log::SetConsole(false);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto small = reporter.cpu.find("BM_ScriptRun/1000/iterations:3");
-    const auto large = reporter.cpu.find("BM_ScriptRun/4000/iterations:3");
-    if (small != reporter.cpu.end() && large != reporter.cpu.end() && small->second > 0)
-        std::printf("scripted run of 4,000 key steps / 1,000 ratio %.2f (target <= 4.40)\n",
-                    large->second / small->second);
-    benchmark::Shutdown();
+    FastestReporter reporter;
+    if (const int failed = RunBenchmarks(argc, argv, &reporter, false)) return failed;
+    reporter.PrintRatio("scripted run of 4,000 key steps / 1,000", "BM_ScriptRun/4000/iterations:3",
+                        "BM_ScriptRun/1000/iterations:3", 4.4);
     return 0;
 }
