@@ -1,24 +1,19 @@
 // Feeds arbitrary bytes to the reading of a remote game switch as a number and checks what it gives back.
 
-#include "engine/core/Log.h"
+#include "fuzz/common/FuzzWorld.h"
 #include "game/AdsScripts/RemoteConfigControl.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <string_view>
+#include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const bool quiet = []
-    {
-        engine::Log::SetEnabled(false);
-        return true;
-    }();
-    (void)quiet;
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    zk::fuzz::Quiet();
+    const std::string text = zk::fuzz::Text(data, size);
     const std::optional<int> value = RemoteConfigControl::SwitchNumber(text);
     // Text without a digit is never a number other than 0.
-    if (value && *value != 0 && text.find_first_of("0123456789") == std::string_view::npos) std::abort();
+    if (value && *value != 0 && text.find_first_of("0123456789") == std::string::npos) std::abort();
     return 0;
 }

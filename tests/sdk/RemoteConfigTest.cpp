@@ -1,6 +1,7 @@
 #include "sdk/firebase/RemoteConfig.h"
 
 #include "sdk/firebase/FirebaseApp.h"
+#include "tests/testkit/LoopbackServer.h"
 #include "tests/testkit/SdkWorld.h"
 
 #include <chrono>
@@ -17,7 +18,7 @@ namespace
 {
 
 // A loopback remote-config server on an OS-chosen port; stops itself when the test ends.
-class LoopbackServer
+class LoopbackServer : public zk::testkit::LoopbackServer
 {
 public:
     LoopbackServer()
@@ -45,11 +46,9 @@ public:
                         release_.wait_for(lock, std::chrono::seconds(3), [this] { return stopping_; });
                         res.set_content("{}", "application/json");
                     });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        for (int i = 0; i < 2000 && !server_.is_running(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        Start();
     }
+    // Releases a held slow request before the server stops.
     ~LoopbackServer()
     {
         {
@@ -57,16 +56,9 @@ public:
             stopping_ = true;
         }
         release_.notify_all();
-        server_.stop();
-        thread_.join();
     }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-    int port() const { return port_; }
 
 private:
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
     std::mutex mutex_;
     std::condition_variable release_;
     bool stopping_ = false;

@@ -24,16 +24,16 @@ public:
     }
 
     httplib::Server& server() { return server_; }
-    // Binds and starts listening on a worker thread; returns once the server runs (or after 0.5 s).
+    // Binds and starts listening on a worker thread; returns once the server runs (or after 2 s).
     void Start()
     {
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
-        for (int i = 0; i < 500 && !server_.is_running(); ++i)
+        for (int i = 0; i < 2000 && !server_.is_running(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     int port() const { return port_; }
-    std::string Url(const char* path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
 
 protected:
     httplib::Server server_;

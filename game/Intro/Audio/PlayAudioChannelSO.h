@@ -2,9 +2,9 @@
 // A sound asset: one clip with its play configurations (the first is the default), played on the audio player.
 
 #include "engine/assets/ScriptableAsset.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Object.h"
 #include "game/Intro/Audio/AudioPlayer.h"
-#include "game/Intro/Audio/ClipRef.h"
 
 #include <string>
 #include <vector>
@@ -12,7 +12,7 @@
 class PlayAudioChannelSO : public engine::ScriptableAsset
 {
 public:
-    ClipRef Clip;
+    engine::Ref<engine::AudioClip> Clip;
     std::vector<AudioPlayer::AudCommonConf> Confs;
 
     // With the first configuration, no callback.

@@ -3,10 +3,10 @@
 // and starts over after the last (without a new shuffle).
 
 #include "engine/assets/ScriptableAsset.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Object.h"
 #include "engine/tween/Ease.h"
 #include "game/Intro/Audio/AudioPlayer.h"
-#include "game/Intro/Audio/ClipRef.h"
 
 #include <functional>
 #include <string>
@@ -15,7 +15,7 @@
 class PlayListAudioChannelSO : public engine::ScriptableAsset
 {
 public:
-    std::vector<ClipRef> Clip;
+    std::vector<engine::Ref<engine::AudioClip>> Clip;
     std::string TypeChannel; // the channel Stop acts on
     bool Shuffle = false;
     float Volume = 1;

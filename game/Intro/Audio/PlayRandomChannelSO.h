@@ -2,9 +2,9 @@
 // A sound asset that plays one of its clips, drawn uniformly at each play.
 
 #include "engine/assets/ScriptableAsset.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Object.h"
 #include "game/Intro/Audio/AudioPlayer.h"
-#include "game/Intro/Audio/ClipRef.h"
 
 #include <string>
 #include <vector>
@@ -12,7 +12,7 @@
 class PlayRandomChannelSO : public engine::ScriptableAsset
 {
 public:
-    std::vector<ClipRef> Clip;
+    std::vector<engine::Ref<engine::AudioClip>> Clip;
     std::vector<AudioPlayer::AudCommonConf> Confs;
     // The clip chosen last.
     int currentIndex = 0;

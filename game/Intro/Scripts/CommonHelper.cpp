@@ -3,6 +3,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Text.h"
+#include "engine/core/Transform.h"
+#include "engine/tween/Motion.h"
 
 #include <cctype>
 #include <charconv>
@@ -85,6 +87,28 @@ double CommonHelper::ExpandAbbreviatedNumber(std::string_view text)
 std::string CommonHelper::FormatNumber(std::int64_t number)
 {
     return engine::Format("#,0", number);
+}
+
+namespace
+{
+constexpr float kPopSeconds = 0.2f;
+}
+
+engine::MotionTween CommonHelper::ShowButtonTween(engine::Object* target)
+{
+    auto* component = dynamic_cast<engine::Component*>(target);
+    if (!component) return {};
+    ShowObject(component);
+    engine::Transform& transform = component->transform();
+    transform.SetLocalScale(engine::Vector3::zero());
+    return engine::Motion::DoScale(transform, engine::Vector3::one(), kPopSeconds).SetUpdate(true);
+}
+
+engine::MotionTween CommonHelper::HideButtonTween(engine::Object* target)
+{
+    auto* component = dynamic_cast<engine::Component*>(target);
+    if (!component) return {};
+    return engine::Motion::DoScale(component->transform(), engine::Vector3::zero(), kPopSeconds);
 }
 
 } // namespace _0::WexloLib::Scripts::Common

@@ -1,6 +1,6 @@
 #pragma once
-// Show, hide or activate whatever object it is given; colours to and from hex text; number abbreviation and
-// grouping. Number texts are culture-invariant: ',' groups and '.' decimals.
+// Show, hide or activate whatever object it is given; the button pop tweens; colours to and from hex text; number
+// abbreviation and grouping. Number texts are culture-invariant: ',' groups and '.' decimals.
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -9,6 +9,11 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+namespace engine
+{
+class MotionTween;
+}
 
 namespace _0::WexloLib::Scripts::Common
 {
@@ -30,6 +35,13 @@ public:
     static void ShowObject(engine::Object* target);
     static void HideObject(engine::Object* target);
     static void ActiveObject(engine::Object* target, bool active);
+
+    // The pop tweens act on a component (a transform included) of a scene object; any other object, a scene object
+    // itself included, and none are ignored and give an empty handle.
+    // Activates the object, sets its scale to 0 and pops it to 1 in 0.2 s, real time.
+    static engine::MotionTween ShowButtonTween(engine::Object* target);
+    // Shrinks the scale from where it is to 0 in 0.2 s, game time; the object stays active.
+    static engine::MotionTween HideButtonTween(engine::Object* target);
 
     // "#RRGGBBAA", upper case.
     static std::string ColorToHex(const engine::Color& color);

@@ -2,15 +2,16 @@
 
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/tween/Motion.h"
 #include "engine/ui/CanvasGroup.h"
-#include "game/Intro/Scripts/CommonHelperTween.h"
+#include "game/Intro/Scripts/CommonHelper.h"
 #include "tests/testkit/TestWorld.h"
 
 namespace
 {
 
 using _0::KelmiLib::Scripts::Common::AnimationCommon;
-using _0::WexloLib::Scripts::Common::CommonHelperTween;
+using _0::WexloLib::Scripts::Common::CommonHelper;
 using engine::Vector3;
 
 class AnimationCommonTest : public zk::testkit::TestWorld
@@ -54,19 +55,19 @@ TEST_F(AnimationCommonTest, ButtonTweensActOnComponentsOnly)
     engine::SceneObject& button = Make("Button");
     button.SetActive(false);
     button.transform().SetLocalScale(Vector3(2, 2, 2));
-    EXPECT_FALSE(CommonHelperTween::ShowButtonTween(&button).isActive());
-    EXPECT_FALSE(CommonHelperTween::ShowButtonTween(nullptr).isActive());
+    EXPECT_FALSE(CommonHelper::ShowButtonTween(&button).isActive());
+    EXPECT_FALSE(CommonHelper::ShowButtonTween(nullptr).isActive());
     EXPECT_FALSE(button.activeSelf());
     EXPECT_EQ(button.transform().localScale(), Vector3(2, 2, 2));
 
     engine::Time::SetTimeScale(0);
-    EXPECT_TRUE(CommonHelperTween::ShowButtonTween(&button.transform()).isActive());
+    EXPECT_TRUE(CommonHelper::ShowButtonTween(&button.transform()).isActive());
     EXPECT_TRUE(button.activeSelf());
     EXPECT_EQ(button.transform().localScale(), Vector3(0, 0, 0));
     StepSeconds(0.25);
     EXPECT_EQ(button.transform().localScale(), Vector3(1, 1, 1));
 
-    CommonHelperTween::HideButtonTween(&button.transform());
+    CommonHelper::HideButtonTween(&button.transform());
     StepSeconds(0.25);
     EXPECT_EQ(button.transform().localScale(), Vector3(1, 1, 1));
     engine::Time::SetTimeScale(1);

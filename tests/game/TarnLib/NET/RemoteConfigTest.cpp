@@ -5,6 +5,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/TarnLib/NET/AdsManager.h"
 #include "tests/game/TarnLib/NET/AdsTestSupport.h"
+#include "tests/testkit/LoopbackServer.h"
 
 #include <cctype>
 #include <chrono>
@@ -32,7 +33,7 @@ constexpr const char* RemoteNetwork = R"({"typeMediation": 1})";
 constexpr const char* RemoteRules = R"({"interstitial": {"isEnable": true}, "rewarded": {"isEnable": true}})";
 
 // A remote-config server on the loopback interface, one path per outcome.
-class LoopbackServer
+class LoopbackServer : public zk::testkit::LoopbackServer
 {
 public:
     explicit LoopbackServer(double slowSeconds)
@@ -63,22 +64,8 @@ public:
                         std::this_thread::sleep_for(std::chrono::duration<double>(slowSeconds));
                         res.set_content("{}", "application/json");
                     });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running())
-            std::this_thread::yield();
+        Start();
     }
-    ~LoopbackServer()
-    {
-        server_.stop();
-        thread_.join();
-    }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-
-private:
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
 };
 
 // True when `text` has the pattern's length and characters, '#' matching any digit.
