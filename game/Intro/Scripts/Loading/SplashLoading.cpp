@@ -152,13 +152,17 @@ void LoadingScene::LoadScene(const std::string& name)
 engine::Routine LoadingScene::Load(std::string name)
 {
     engine::AsyncOperation operation = engine::SceneManager::LoadSceneAsync(name);
-    // Polled here: the routine goes with its object when the loaded scene replaces this one.
+    // The music rule runs as the scene activates, not after this loop: this object goes with the scene the load
+    // replaces. A newer load cancels this one, whose rule then never runs.
+    if (name != menu)
+        operation.completed().Add(
+            []
+            {
+                if (AudioManager* audio = AudioManager::Instance(); audio != nullptr && audio->BGMMenu)
+                    audio->StopBGMMenu();
+            });
     while (!operation.isDone())
         co_await engine::NextFrame();
-    // A newer load cancels this one: its music rule is the newer load's.
-    if (operation.isCancelled()) co_return;
-    if (name != menu)
-        if (AudioManager* audio = AudioManager::Instance(); audio != nullptr && audio->BGMMenu) audio->StopBGMMenu();
 }
 
 // ---- FadeUI -----------------------------------------------------------------------------------------------------
@@ -205,6 +209,7 @@ ZK_REFLECT(LoadingScene, SingletonMono<LoadingScene>)
 ZK_REFLECT(FadeUI, engine::Behaviour)
     .fullName("_0.WexloLib.Scripts.Loading.FadeUI")
     .field("cvg", &FadeUI::cvg)
-    .field("fadeDuration", &FadeUI::fadeDuration);
+    .field("fadeDuration", &FadeUI::fadeDuration)
+    .method("Fade", &FadeUI::Fade);
 
 } // namespace _0::WexloLib::Scripts::Loading

@@ -1,12 +1,16 @@
 #include "game/Intro/Scripts/Loading/SplashLoading.h"
 
 #include "engine/assets/SceneManager.h"
+#include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/Intro/Audio/AudioManager.h"
+#include "game/Intro/Audio/AudioPlayer.h"
 #include "tests/game/TarnLib/NET/AdsTestSupport.h"
+#include "tests/testkit/TestWorld.h"
 
 namespace
 {
@@ -91,6 +95,38 @@ TEST_F(SplashLoadingTest, FadeRunsItsCallbackBetweenTheHalves)
     StepSeconds(0.5);
     EXPECT_FLOAT_EQ(alphaAtCall, 1);
     EXPECT_FALSE(panel.activeSelf());
+}
+
+// On the repository's data: the loader demo scenes and the menu music of the "AudioManager" asset.
+class LoadingSceneMusic : public zk::testkit::TestWorld
+{
+protected:
+    static bool MenuMusicPlays()
+    {
+        for (const auto& slot : AudioPlayer::Ins()->Setting()->GetAudioType("music")->listCurrentAud)
+            if (slot->NameClip() == "bgm_menu") return true;
+        return false;
+    }
+};
+
+// Loading the menu keeps its music playing; loading any other scene stops it.
+TEST_F(LoadingSceneMusic, OnlyTheMenuKeepsTheMenuMusic)
+{
+    for (const auto& [scene, plays] : {std::pair{"LoaderMenu", true}, std::pair{"LoaderGame", false}})
+    {
+        SCOPED_TRACE(scene);
+        LoadScene("LoaderMenu");
+        AudioManager::Instance()->PlayBGMMenu();
+        ASSERT_TRUE(MenuMusicPlays());
+        auto& loader = *engine::FindFirst<LoadingScene>();
+        loader.LoadScene(scene);
+        for (int i = 0; i < 5 && engine::SceneManager::activeSceneName() != scene; ++i)
+            StepFrames(1);
+        StepFrames(1);
+        EXPECT_EQ(engine::SceneManager::activeSceneName(), scene);
+        EXPECT_EQ(MenuMusicPlays(), plays);
+        AudioManager::Instance()->StopBGMMenu();
+    }
 }
 
 } // namespace
