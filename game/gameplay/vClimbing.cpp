@@ -64,7 +64,7 @@ void vClimbing::StartClimbing()
         body->SetUseGravity(false);
         body->SetVelocity({0, 0, 0});
     }
-    engine::Log::Infof("climb start at {:.2f}", transform().position().y);
+    engine::Log::Infof("[trace] climb start at {:.2f}", transform().position().y);
 }
 
 void vClimbing::StopClimbing(bool stepOntoTop)
@@ -86,7 +86,7 @@ void vClimbing::StopClimbing(bool stepOntoTop)
         body->SetUseGravity(true);
         body->SetVelocity({0, 0, 0});
     }
-    engine::Log::Infof("climb end at {:.2f}", transform().position().y);
+    engine::Log::Infof("[trace] climb end at {:.2f}", transform().position().y);
 }
 
 ZK_REFLECT(vClimbing, engine::Behaviour)

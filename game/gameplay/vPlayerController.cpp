@@ -2,6 +2,7 @@
 
 #include "addons/controller/TpController.h"
 #include "addons/controller/TpInput.h"
+#include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
@@ -31,14 +32,22 @@ template <class F> void vPlayerController::Flames(F&& each)
         if (flame != nullptr) each(*flame);
 }
 
+void vPlayerController::TraceGround(const char* change) const
+{
+    const engine::Vector3 at = transform().position();
+    engine::Log::Infof("[trace] hero {} at ({:.2f}, {:.2f}, {:.2f})", change, at.x, at.y, at.z);
+}
+
 void vPlayerController::OnEnterGround()
 {
+    TraceGround("grounded");
     if (GameManager* hub = GameManager::Instance()) hub->OnEnterGround();
     ShowWind(false);
 }
 
 void vPlayerController::OnExitGround()
 {
+    TraceGround("airborne");
     if (GameManager* hub = GameManager::Instance()) hub->OnExitGround();
 }
 

@@ -39,5 +39,6 @@ public:
 
 private:
     template <class F> void Flames(F&& each);
+    void TraceGround(const char* change) const; // a trace line with the hero's position
     static void ShowWind(bool shown);
 };

@@ -30,7 +30,9 @@ protected:
             const auto j = nlohmann::json::parse(line);
             if (j["sdk"] != "script") continue;
             const auto& d = j["data"];
-            if (d["action"] == "record" || d["action"] == "animatorState")
+            if (d["action"] == "log")
+                lines.push_back("log " + d["target"].get<std::string>());
+            else if (d["action"] == "record" || d["action"] == "animatorState")
                 lines.push_back(d["action"].get<std::string>() + " " + d["target"].get<std::string>() + " " +
                                 d["value"].dump());
         }
@@ -52,8 +54,11 @@ nlohmann::json Value(const std::string& line)
 
 TEST_F(MainRoadRun, TheSeatedHeroWalksClimbsToARoofDropsOffRollsAndGetsIntoACarTheSameEveryRun)
 {
-    const std::vector<std::string> lines = RunMainRoad();
-    ASSERT_EQ(lines.size(), 19u) << ::testing::PrintToString(lines);
+    const std::vector<std::string> all = RunMainRoad();
+    std::vector<std::string> lines, changes; // records and states; the logged ground and climb changes
+    for (const std::string& line : all)
+        (line.starts_with("log ") ? changes : lines).push_back(line);
+    ASSERT_EQ(lines.size(), 19u) << ::testing::PrintToString(all);
     EXPECT_EQ(lines.front(), "record Hero state \"StartSit\"");
     std::vector<std::string> states;
     for (const std::string& line : lines)
@@ -72,7 +77,21 @@ TEST_F(MainRoadRun, TheSeatedHeroWalksClimbsToARoofDropsOffRollsAndGetsIntoACarT
     EXPECT_EQ(lines[17], "record ParkedCar0/SitPoint/Hero state \"SitCar\""); // seated on the car's sit point
     EXPECT_EQ(Value(lines[18]), (nlohmann::json{{"x", 0.0}, {"y", 0.0}, {"z", 0.0}}));
 
-    EXPECT_EQ(RunMainRoad(), lines);
+    // Seated on the ground, the climb from the foot of the wall to the roof's edge, onto the roof, off its far edge
+    // and down to the street.
+    std::vector<std::string> kinds;
+    for (const std::string& line : changes)
+        kinds.push_back(line.substr(4, line.find(" at ") - 4));
+    EXPECT_EQ(kinds, (std::vector<std::string>{"hero grounded", "climb start", "climb end", "hero airborne",
+                                               "hero grounded", "hero airborne", "hero grounded"}))
+        << ::testing::PrintToString(changes);
+    ASSERT_EQ(changes.size(), 7u);
+    const auto height = [](const std::string& line) { return std::stod(line.substr(line.rfind(' '))); };
+    EXPECT_NEAR(height(changes[1]), 0.0, 0.05);
+    EXPECT_NEAR(height(changes[2]), 34.0, 0.1);
+    EXPECT_TRUE(changes[6].ends_with("0.00, 28.13)")) << changes[6];
+
+    EXPECT_EQ(RunMainRoad(), all);
 }
 
 } // namespace
