@@ -6,11 +6,13 @@
 #include "addons/controller/TpInput.h"
 #include "addons/controller/TpMelee.h"
 #include "addons/controller/TpMeleeInput.h"
+#include "addons/pools/SpawnPool.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/media/Camera.h"
+#include "engine/media/ParticleSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Image.h"
@@ -59,8 +61,9 @@ protected:
     void PutHero()
     {
         // The ad world reads a data directory of its own: the heroes come from the repository's.
-        for (const char* file : {"templates/Heroes/spiderHero.json", "templates/Heroes/ironHero.json",
-                                 "animators/spider_hero.json", "animators/iron_hero.json"})
+        for (const char* file :
+             {"templates/Heroes/spiderHero.json", "templates/Heroes/ironHero.json", "animators/spider_hero.json",
+              "animators/iron_hero.json", "templates/Effects/YellowBuff.json"})
         {
             std::ifstream in(std::filesystem::path(ZK_SOURCE_DIR) / "data" / file);
             std::stringstream text;
@@ -173,6 +176,10 @@ TEST_F(Hub, HeroProgressUnlockStepsAndHookPrompt)
 TEST_F(Hub, HeroChangeKeepsPoseMovesFollowersAndSwapsPanels)
 {
     PutHero();
+    ASSERT_TRUE(BuildFromJson(R"({"objects": [{"name": "Citizen", "components": [{"type": "SpawnPool",
+        "fields": {"poolName": "Citizen", "items": [{"prefab": {"template": "Effects/YellowBuff"}}]}}]}]})"));
+    const auto* pool = addons::pools::PoolManager::Find("Citizen");
+    ASSERT_NE(pool, nullptr);
     const engine::Vector3 at = hub->player->transform().position();
     NewAnalytics();
     hub->OnChangeHero();
@@ -188,6 +195,14 @@ TEST_F(Hub, HeroChangeKeepsPoseMovesFollowersAndSwapsPanels)
     EXPECT_EQ(hub->characterUI.Get(), hub->uiIron.Get());
     EXPECT_EQ(NewAnalytics(), (Strings{"hero_usage_end|hero_name:text=spider|duration:text=0",
                                        "hero_usage_start|hero_name:text=iron|duration:text=0"}));
+    // The change flashes the yellow buff where the hero stands, at 0.7 scale.
+    ASSERT_EQ(pool->SpawnedCount("YellowBuff"), 1);
+    const engine::Transform* buff = nullptr;
+    for (engine::ParticleSystem* p : engine::FindAll<engine::ParticleSystem>())
+        if (pool->IsSpawned(p->transform())) buff = &p->transform();
+    ASSERT_NE(buff, nullptr);
+    EXPECT_NEAR(engine::Vector3::Distance(buff->position(), at), 0.0f, 1e-4f);
+    EXPECT_NEAR(buff->localScale().x, 0.7f, 1e-6f);
 
     hub->OnChangeHero();
     StepFrames(1);
@@ -507,6 +522,27 @@ TEST_F(Bindings, CarEntryTakesTheRightDoorOnATieAndEndsWithin20Centimetres)
     StepSeconds(0.25);
     EXPECT_NEAR(engine::Vector3::Distance(hub->player->transform().position(), handle), 0, 1e-3f);
     EXPECT_NEAR(hub->player->transform().forward().z, 1, 1e-3f); // faces the sit point
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(Bindings, TheCarButtonShowsInADoorZoneAndHidesOnLeavingIt)
+{
+    engine::SceneObject& button = Make("btCar");
+    button.SetActive(false);
+    hub->btCar = &button;
+    // A door zone around the hero at (3, 0, -2).
+    ASSERT_TRUE(BuildFromJson(R"({"objects": [{"name": "Door", "transform": {"position": {"x": 3, "y": 1, "z": -2}},
+        "components": [{"type": "BoxCollider", "fields": {"isTrigger": true, "size": {"x": 3, "y": 3, "z": 3}}},
+                       {"type": "TpUseAction"}, {"type": "DoorScripts"}]}]})"));
+    StepFrames(3);
+    EXPECT_TRUE(button.activeSelf());
+    engine::FindFirst<DoorScripts>()->transform().SetPosition({30, 1, -2});
+    StepFrames(3);
+    EXPECT_FALSE(button.activeSelf());
 }
 
 } // namespace
