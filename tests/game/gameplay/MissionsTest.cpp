@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Text.h"
@@ -182,7 +183,7 @@ TEST_F(Missions, CountdownRunsToTheTimeUpPanel)
                        "mission_result:text=timeup|duration:text=90"}));
 }
 
-// Pause holds the countdown; clearing hasCountDown stops it within a second without a time-up; a second
+// Pause and time scale 0 hold the countdown; clearing hasCountDown stops it within a second without a time-up; a second
 // InitMission replaces the running countdown.
 TEST_F(Missions, CountdownPausesStopsAndRestarts)
 {
@@ -195,6 +196,12 @@ TEST_F(Missions, CountdownPausesStopsAndRestarts)
     panel->Resume();
     StepSeconds(1);
     EXPECT_EQ(TimeText(), "01:27");
+    engine::Time::SetTimeScale(0); // the countdown counts game time
+    StepSeconds(5);
+    EXPECT_EQ(panel->timeCount, 87);
+    engine::Time::SetTimeScale(1);
+    StepSeconds(1.05);
+    EXPECT_EQ(TimeText(), "01:26");
 
     panel->InitMission("police", "Help the police", 120, false, 0);
     StepSeconds(1);
