@@ -355,6 +355,7 @@ TEST_F(Missions, UnrewardedVideoLeavesThePanelOpen)
     library.isFAHidden = true;
     StepFrames(3);
     EXPECT_EQ(maxCore->Count("ShowRewarded"), 1);
+    EXPECT_EQ(Tarn_Library::NET::AdsManager::LastRewardedPos, "mission_reward");
     EXPECT_TRUE(complete->gameObject().activeSelf());
     EXPECT_EQ(hub->money, 0);
 
