@@ -2,12 +2,14 @@
 // In-process zarvok runs for the app tests: a temporary directory per test, the common flags, and the trace read
 // back.
 #include "app/App.h"
+#include "tests/testkit/TestWorld.h"
 #include "tests/testkit/TraceQuery.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -74,7 +76,29 @@ protected:
         return zk::testkit::TraceQuery(TraceLines(trace));
     }
 
+    struct Played
+    {
+        int exitCode = -1;
+        std::vector<nlohmann::json> trace; // one entry per trace line, in order
+        std::vector<std::string> errors;   // the run's error lines
+    };
+    // Plays data/scripts/SCRIPT on a fresh state directory of its own.
+    Played Play(const std::string& script)
+    {
+        const std::string state = "play" + std::to_string(plays_++);
+        zk::testkit::LogCapture log;
+        Played played;
+        played.exitCode = Run(RepoScript(script), {.state = state, .trace = state + ".jsonl"});
+        played.errors = log.Errors();
+        for (const std::string& line : TraceLines(state + ".jsonl"))
+            played.trace.push_back(nlohmann::json::parse(line));
+        return played;
+    }
+
     fs::path dir_;
+
+private:
+    int plays_ = 0;
 };
 
 } // namespace zk::apptest

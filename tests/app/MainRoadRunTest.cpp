@@ -15,19 +15,17 @@ namespace
 class MainRoadRun : public zk::apptest::AppRun
 {
 protected:
-    // The script's records and watched animator states, as "action target value" lines; each run on a fresh state.
+    // The script's records, watched animator states and trace lines, as "action target value" lines; each run on a
+    // fresh state.
     std::vector<std::string> RunMainRoad()
     {
-        const std::string state = "state" + std::to_string(runs_++);
-        zk::testkit::LogCapture log;
+        const Played run = Play("main_road.json");
         std::vector<std::string> lines;
-        if (Run(RepoScript("main_road.json"), {.state = state, .trace = state + ".jsonl"}) != 0)
-            lines.push_back("run failed");
-        for (const std::string& error : log.Errors())
+        if (run.exitCode != 0) lines.push_back("run failed");
+        for (const std::string& error : run.errors)
             lines.push_back("error " + error);
-        for (const std::string& line : TraceLines(state + ".jsonl"))
+        for (const nlohmann::json& j : run.trace)
         {
-            const auto j = nlohmann::json::parse(line);
             if (j["sdk"] != "script") continue;
             const auto& d = j["data"];
             if (d["action"] == "log")
@@ -38,9 +36,6 @@ protected:
         }
         return lines;
     }
-
-private:
-    int runs_ = 0;
 };
 
 // The value at the end of a line: a record, a quoted text or a single word.
