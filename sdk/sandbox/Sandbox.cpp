@@ -387,7 +387,13 @@ Draws& Sandbox::DrawsFor(const std::string& key)
     return *d;
 }
 
-const UnitSettings& Sandbox::Unit(Lane network, const std::string& unitId) const
+UnitSettings Sandbox::Unit(Lane network, const std::string& unitId) const
+{
+    std::lock_guard lock(mutex_);
+    return UnitLocked(network, unitId);
+}
+
+const UnitSettings& Sandbox::UnitLocked(Lane network, const std::string& unitId) const
 {
     const NetworkSettings& n = network == Lane::Max ? config_.max : config_.admob;
     if (const auto it = n.units.find(unitId); it != n.units.end()) return it->second;
@@ -400,7 +406,7 @@ const UnitSettings& Sandbox::Unit(Lane network, const std::string& unitId) const
 LoadPlan Sandbox::PlanLoad(Lane network, const std::string& unitId)
 {
     std::lock_guard lock(mutex_);
-    const UnitSettings& u = Unit(network, unitId);
+    const UnitSettings& u = UnitLocked(network, unitId);
     Draws& d = DrawsFor(std::string(LaneName(network)) + "/load/" + unitId);
     LoadPlan plan;
     plan.unit = u;
@@ -415,7 +421,7 @@ LoadPlan Sandbox::PlanLoad(Lane network, const std::string& unitId)
 ShowPlan Sandbox::PlanShow(Lane network, const std::string& unitId)
 {
     std::lock_guard lock(mutex_);
-    const UnitSettings& u = Unit(network, unitId);
+    const UnitSettings& u = UnitLocked(network, unitId);
     Draws& d = DrawsFor(std::string(LaneName(network)) + "/show/" + unitId);
     ShowPlan plan;
     plan.fails = d.Chance(u.showFailProbability) && !(network == Lane::Admob && IsAdmobTestId(unitId));

@@ -166,8 +166,9 @@ public:
     std::unique_lock<std::mutex> Lock() const { return std::unique_lock(mutex_); }
     // The stream named `key` (with the lock held).
     Draws& DrawsFor(const std::string& key);
-    // The settings of a unit: its own entry (by id or alias), else the network's defaults.
-    const UnitSettings& Unit(Lane network, const std::string& unitId) const;
+    // The settings of a unit: its own entry (by id or alias), else the network's defaults (any thread: a copy taken
+    // under the lock, as a test may set a new configuration meanwhile).
+    UnitSettings Unit(Lane network, const std::string& unitId) const;
     // Seeded decisions for a unit of an ad network (any thread). AdMob test units always fill.
     LoadPlan PlanLoad(Lane network, const std::string& unitId);
     ShowPlan PlanShow(Lane network, const std::string& unitId);
@@ -195,6 +196,9 @@ public:
     }
 
 private:
+    // Unit with the lock held.
+    const UnitSettings& UnitLocked(Lane network, const std::string& unitId) const;
+
     struct Item
     {
         double due = 0;
