@@ -22,11 +22,10 @@ void TestNA::Start()
 engine::Routine TestNA::LoadAndShow()
 {
     co_await engine::WaitUntil([] { return AdmobMediation::IsInitComplete(); });
-    NativeCustom::NativeUIManager* slot = naUI.Get();
-    if (slot == nullptr) co_return;
-    slot->Request("test");
-    const engine::Ref<NativeCustom::NativeUIManager> weak = naUI;
-    co_await engine::WaitUntil([weak] { return weak.Get() == nullptr || weak.Get()->Loaded(); });
+    if (naUI.Get() == nullptr) co_return;
+    naUI.Get()->Request("test");
+    // The routine ends with this component, so the condition may read its field.
+    co_await engine::WaitUntil([this] { return naUI.Get() == nullptr || naUI.Get()->Loaded(); });
     Show();
 }
 
