@@ -7,6 +7,7 @@
 #include "game/TarnLib/NET/AdsManager.h"
 #include "tests/testkit/TraceQuery.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -38,9 +39,13 @@ protected:
         fs::remove_all(dir_, ec);
         ResetSwitches();
     }
-    // Each run stands for a launch of its own process: the facade's switches start off.
+    // Each run stands for a launch of its own process: the facade's switches start off, its queue empty.
     static void ResetSwitches()
     {
+        Tarn_Library::NET::AdsManager::AdsThreadCallback.Clear();
+        Tarn_Library::NET::AdsManager::LastInterstitialPos.clear();
+        Tarn_Library::NET::AdsManager::LastRewardedPos.clear();
+        Tarn_Library::NET::AdsManager::LastAppOpenPos.clear();
         Tarn_Library::NET::AdsManager::SetIgnoreInterstitial(false);
         Tarn_Library::NET::AdsManager::SetIgnoreReward(false);
         Tarn_Library::NET::AdsManager::ScreenName.clear();
@@ -50,9 +55,14 @@ protected:
     {
         ResetSwitches();
         const fs::path data = fs::path(ZK_SOURCE_DIR) / "data";
-        std::vector<std::string> args = {"zarvok", "run", "--script", script, "--sandbox", (data / sandbox).string(),
-                                         "--fast", "--quiet", "--data-dir", data.string(), "--state-dir",
-                                         (dir_ / state).string(), "--trace", (dir_ / trace).string(), "--seed", "7"};
+        std::vector<std::string> args = {"zarvok",      "run",
+                                         "--script",    script,
+                                         "--sandbox",   (data / sandbox).string(),
+                                         "--fast",      "--quiet",
+                                         "--data-dir",  data.string(),
+                                         "--state-dir", (dir_ / state).string(),
+                                         "--trace",     (dir_ / trace).string(),
+                                         "--seed",      "7"};
         std::vector<char*> argv;
         for (auto& a : args)
             argv.push_back(a.data());
@@ -82,8 +92,10 @@ bool OfPage(const TraceEntry& e, const std::string& page, const std::string& net
     const std::string unit = e.data.value("unit", std::string());
     if (network == "max")
     {
-        static const std::map<std::string, std::string> prefix = {{"banner", "Banner."}, {"interstitial", "Interstitial."},
-                                                                  {"reward", "Rewarded."}, {"appOpen", "AppOpen."},
+        static const std::map<std::string, std::string> prefix = {{"banner", "Banner."},
+                                                                  {"interstitial", "Interstitial."},
+                                                                  {"reward", "Rewarded."},
+                                                                  {"appOpen", "AppOpen."},
                                                                   {"mrec", "MRec."}};
         const auto it = prefix.find(page);
         return e.sdk == "max" && it != prefix.end() && e.name.starts_with(it->second);
@@ -154,11 +166,35 @@ void CheckPages(const TraceQuery& trace, int typeMediation)
         }
 }
 
+// The ad calls that reached the SDKs after the test scene's first button, in order, "sdk name".
+std::vector<std::string> ButtonCalls(const TraceQuery& trace)
+{
+    std::vector<std::string> out;
+    bool started = false;
+    for (size_t i = 0; i < trace.Count(); ++i)
+    {
+        const TraceEntry& e = trace[i];
+        if (e.sdk == "script" && e.name == "tap" && e.data.value("target", std::string()) == "Canvas/ShowBanner")
+            started = true;
+        if (started && e.kind == "call" && (e.sdk == "max" || e.sdk == "admob")) out.push_back(e.sdk + " " + e.name);
+    }
+    return out;
+}
+
+bool InOrder(const std::vector<std::string>& all, const std::vector<std::string>& wanted)
+{
+    size_t next = 0;
+    for (const std::string& call : all)
+        if (next < wanted.size() && call == wanted[next]) ++next;
+    return next == wanted.size();
+}
+
 TEST_F(AdDebugRun, TheOverlayShowsEveryFormatOfTheServingNetworkAndDrivesItsSwitches)
 {
     const std::string script = (fs::path(ZK_SOURCE_DIR) / "data" / "scripts" / "ad_debug.json").string();
-    const std::string relaunch = WriteScript(
-        "relaunch.json", {{"name", "relaunch"}, {"scene", "AdDebugTest"}, {"steps", {{{"wait", 10}}, {{"quit", true}}}}});
+    const std::string relaunch =
+        WriteScript("relaunch.json",
+                    {{"name", "relaunch"}, {"scene", "AdDebugTest"}, {"steps", {{{"wait", 10}}, {{"quit", true}}}}});
     for (const int typeMediation : {0, 1})
     {
         SCOPED_TRACE(typeMediation);
@@ -171,10 +207,23 @@ TEST_F(AdDebugRun, TheOverlayShowsEveryFormatOfTheServingNetworkAndDrivesItsSwit
         EXPECT_TRUE(trace.Calls().Name("ShowInterstitial").Empty());
         EXPECT_TRUE(trace.Calls().Name("ShowRewarded").Empty());
         CheckPages(trace, typeMediation);
+        // The test scene's buttons, each through the facade (or the adapter's app-open show).
+        const std::vector<std::string> expected =
+            typeMediation == 0
+                ? std::vector<std::string>{"max ShowBanner",        "max HideBanner",  "max DestroyBanner",
+                                           "max ShowMRec",          "max HideMRec",    "max DestroyMRec",
+                                           "admob AdLoader.LoadAd", "max ShowAppOpen", "admob AppOpenAd.Show"}
+                : std::vector<std::string>{"admob BannerView.Hide", "admob BannerView.Destroy",
+                                           "admob BannerView.Destroy", "admob AdLoader.LoadAd", "admob AppOpenAd.Show"};
+        EXPECT_TRUE(InOrder(ButtonCalls(trace), expected)) << ::testing::PrintToString(ButtonCalls(trace));
 
         // The same seed gives the same trace.
         ASSERT_EQ(Run(script, sandbox, state + "b", "b.jsonl"), 0);
-        EXPECT_EQ(Lines("a.jsonl"), Lines("b.jsonl"));
+        const std::vector<std::string> first = Lines("a.jsonl"), second = Lines("b.jsonl");
+        const auto differ = std::mismatch(first.begin(), first.end(), second.begin(), second.end());
+        EXPECT_TRUE(differ.first == first.end() && differ.second == second.end())
+            << (differ.first != first.end() ? *differ.first : "(end)") << "\n"
+            << (differ.second != second.end() ? *differ.second : "(end)");
 
         // The next launch on that device reads the override.
         ASSERT_EQ(Run(relaunch, sandbox, state, "next.jsonl"), 0);
