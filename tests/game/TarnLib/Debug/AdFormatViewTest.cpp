@@ -233,8 +233,12 @@ TEST_F(AdFormatViewTest, EachWiringRowReachesOnlyItsPageAndView)
         row.raise();
         EXPECT_EQ(snapshot(), expected);
     }
-    // The native page hears no MAX source.
-    EXPECT_LT(m.native.Get()->SubscriptionCount(), m.banner.Get()->SubscriptionCount());
+    // Every row of the table: status line, MAX hub (2), MAX SDK (7 full-screen, 8 rewarded, 6 views), AdMob hub
+    // (10 full-screen, 11 rewarded, 9 views, 5 native); the native page hears no MAX source.
+    const std::vector<size_t> counts = {m.banner.Get()->SubscriptionCount(), m.interstitial.Get()->SubscriptionCount(),
+                                        m.reward.Get()->SubscriptionCount(), m.appOpen.Get()->SubscriptionCount(),
+                                        m.native.Get()->SubscriptionCount(), m.mrec.Get()->SubscriptionCount()};
+    EXPECT_EQ(counts, (std::vector<size_t>{18, 20, 22, 20, 5, 18}));
 }
 
 TEST_F(AdFormatViewTest, MaxCallbacksFromTheWorkerRunOnTheMainThreadAndSkipDeadPages)
