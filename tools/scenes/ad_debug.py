@@ -145,8 +145,10 @@ def overlay():
             for i, p in enumerate(PAGES)]
     page_objects = [format_page(panel, i, p) for i, p in enumerate(FORMAT_PAGES)] + [config, adjust, readout,
                                                                                      switches]
-    drag_area = obj("DragArea", [rect(1080, 1920)], [
-        obj("openDebugBtn", [rect(140, 140, 470, 890), {"type": "Image"}, {"type": "DragNetBtn", "fields": {
+    stretched = {"type": "RectTransform", "fields": {"anchorMin": {"x": 0, "y": 0}, "anchorMax": {"x": 1, "y": 1},
+                                                     "sizeDelta": {"x": 0, "y": 0}}}
+    drag_area = obj("DragArea", [stretched], [
+        obj("openDebugBtn", [rect(140, 140, 300, 400), {"type": "Image"}, {"type": "DragNetBtn", "fields": {
             "rectTransform": ref(f"{root}/DragArea/openDebugBtn", "RectTransform"),
             "dragArea": ref(f"{root}/DragArea", "RectTransform"),
             "debugPanel": ref(panel)}}], [label("Text", "ADS", 140, 140)])])
