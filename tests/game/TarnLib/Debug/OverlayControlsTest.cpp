@@ -139,15 +139,14 @@ TEST_F(OverlayControlsTest, SkipTogglesWriteFromTheirFirstChangeOnly)
         SCOPED_TRACE(debug);
         Restart();
         Setup(debug);
-        engine::SceneObject& root = MakeIn(nullptr, "Toggles");
-        engine::SceneObject& faObject = MakeIn(&root, "FA");
-        engine::SceneObject& rwObject = MakeIn(&root, "RW");
-        auto& faToggle = faObject.AddComponent<engine::Toggle>();
-        auto& rwToggle = rwObject.AddComponent<engine::Toggle>();
+        // The toggles live apart from the switches, so they outlast switches refused by the gate.
+        auto& faToggle = Make("FA toggle").AddComponent<engine::Toggle>();
+        auto& rwToggle = Make("RW toggle").AddComponent<engine::Toggle>();
         faToggle.SetIsOnSilently(true);
         rwToggle.SetIsOnSilently(true);
-        faObject.AddComponent<Debug::ToggleFA>().t = faToggle;
-        rwObject.AddComponent<Debug::ToggleRW>().t = rwToggle;
+        engine::SceneObject& root = MakeIn(nullptr, "Switches");
+        MakeIn(&root, "FA").AddComponent<Debug::ToggleFA>().t = faToggle;
+        MakeIn(&root, "RW").AddComponent<Debug::ToggleRW>().t = rwToggle;
         NET::AdsManager::SetIgnoreInterstitial(true); // a value the toggles must not touch until they change
         root.SetActive(true);
         StepFrames(1);
