@@ -234,5 +234,65 @@ TEST_F(AdDebugRun, TheOverlayShowsEveryFormatOfTheServingNetworkAndDrivesItsSwit
     }
 }
 
+TEST_F(AdDebugRun, WithTheDebugFlagTheSplashOpensTheOverlayByThreeTapsAndKeepsItInTheCity)
+{
+    // The repository's data with the splash's debug flag on.
+    const fs::path data = dir_ / "data";
+    fs::copy(fs::path(ZK_SOURCE_DIR) / "data", data, fs::copy_options::recursive);
+    nlohmann::json splash = nlohmann::json::parse(std::ifstream(data / "scenes" / "scene_splash.json"));
+    ASSERT_EQ(splash["objects"][0]["name"], "Tarn_SETUP");
+    splash["objects"][0]["components"][0]["fields"]["isDebug"] = true;
+    std::ofstream(data / "scenes" / "scene_splash.json") << splash.dump();
+
+    const std::string overlay = "AdsManager/AdDebugOverlay";
+    nlohmann::json steps = {
+        {{"wait", 1.5}},
+        {{"tap", {1900, 1060}}},
+        {{"waitFrames", 2}},
+        {{"tap", {1900, 1060}}},
+        {{"waitFrames", 2}},
+        {{"tap", {1900, 1060}}},
+        {{"waitActive", overlay + "/DragArea/openDebugBtn"}, {"timeoutSeconds", 1}},
+        {{"tap", overlay + "/DragArea/openDebugBtn"}},
+        {{"waitActive", overlay + "/debugPanel"}, {"timeoutSeconds", 1}},
+        {{"tap", overlay + "/debugPanel/Tabs/Tab6"}},
+        {{"wait", 3}},
+        {{"record", overlay + "/debugPanel/Pages/config/firebaseText"}, {"text", true}},
+        {{"record", overlay + "/debugPanel/Pages/config/dataNetworkText"}, {"component", "Text"}, {"field", "color"}}};
+    // Then the first launch's onboarding into the city, where the overlay is still open.
+    const nlohmann::json first = nlohmann::json::parse(std::ifstream(data / "scripts" / "splash_first.json"));
+    for (const auto& step : first["steps"])
+        if (!step.contains("quit")) steps.push_back(step);
+    steps.push_back({{"waitActive", overlay + "/debugPanel/Pages/config"}, {"timeoutSeconds", 1}});
+    steps.push_back({{"quit", true}});
+    const std::string script =
+        WriteScript("splash_overlay.json",
+                    {{"name", "splash_overlay"}, {"scene", "scene_splash"}, {"timeoutSeconds", 120}, {"steps", steps}});
+
+    ResetSwitches();
+    std::vector<std::string> args = {"zarvok",      "run",
+                                     "--script",    script,
+                                     "--fast",      "--quiet",
+                                     "--data-dir",  data.string(),
+                                     "--state-dir", (dir_ / "state").string(),
+                                     "--trace",     (dir_ / "splash.jsonl").string()};
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    ASSERT_EQ(zarvok::RunApp(static_cast<int>(argv.size()), argv.data()), 0);
+
+    const TraceQuery trace(Lines("splash.jsonl"));
+    const TraceQuery records = trace.Sdk("script").Name("record");
+    ASSERT_EQ(records.Count(), 2u);
+    // Present before the first fetch, so its texts follow it.
+    EXPECT_TRUE(records[0].data.value("value", std::string()).starts_with("REMOTE STT: ")) << records[0].line;
+    EXPECT_NE(records[1].data["value"].value("g", 0.0), 0.0) << records[1].line; // compared: not red
+    bool city = false;
+    for (size_t i = 0; i < trace.Count(); ++i)
+        city =
+            city || (trace[i].name == "sceneLoaded" && trace[i].data.value("target", std::string()) == "scene_night");
+    EXPECT_TRUE(city);
+}
+
 } // namespace
 #endif
