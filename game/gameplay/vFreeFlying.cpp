@@ -285,6 +285,7 @@ void vFreeFlying::EnterHardLandingState()
     if (hardLandingStartFxPrefab)
         engine::Instantiate(*hardLandingStartFxPrefab, tr->position(), Quaternion::identity(), tr.Get());
     hardLandingSteps_ = 0;
+    descentSpeed_ = 0;
     SetFlyingState(static_cast<int>(FreeFlyingState::HardLanding));
     Raise(OnStartLanding, "OnStartLanding");
 }
@@ -295,14 +296,18 @@ void vFreeFlying::UpdateHardLanding()
     rb->AddForce(Vector3::down() * hardLandingForce, engine::ForceMode::Acceleration);
     ++hardLandingSteps_;
     UpdateGroundDetection();
-    if (!groundCaster.detected || groundCaster.distance > 0.1f) return;
-    const float speed = rb->velocity().magnitude();
+    if (!groundCaster.detected || groundCaster.distance > 0.1f)
+    {
+        descentSpeed_ = rb->velocity().magnitude();
+        return;
+    }
     Raise(OnFinishLanding, "OnFinishLanding");
     TpController& c = *cc();
     c.SetVerticalVelocity(0);
     const Vector3 at = tr->position();
     const Vector3 crater(at.x, groundCaster.hitPoint.y + 0.1f, at.z);
-    Trace("flight touch-down step {} speed {} sunk {}", hardLandingSteps_, F2(speed),
+    // The ground stopped the body in the step before the cast sees it: that step, and the speed going into it.
+    Trace("flight touch-down step {} speed {} sunk {}", hardLandingSteps_ - 1, F2(descentSpeed_),
           F2(std::max(0.0f, groundCaster.hitPoint.y - at.y)));
     if (hardLandingCraterFxPrefab)
     {
@@ -356,7 +361,8 @@ void vFreeFlying::OnCollisionEnter(const engine::Collision& collision)
     const addons::controller::ProbeHit hit =
         addons::controller::ForwardObstacleProbe(*tr, tr->forward(), *capsule, obstacleLayerMask, 1, true);
     if (!hit.hit) return;
-    crashAngle.now = std::abs(90 - Vector3::Angle(tr->forward(), -hit.normal));
+    // To a hundredth of a degree, so that a wall at the range's end counts whatever the float rounding.
+    crashAngle.now = std::round(std::abs(90 - Vector3::Angle(tr->forward(), -hit.normal)) * 100) / 100;
     // The speed going into the contact: after the solver's step a head-on body is nearly still.
     crashVelocity.now = collision.relativeVelocity.magnitude();
     const bool crash = crashAngle.InRange() && crashVelocity.now >= crashVelocity.origin;
@@ -761,15 +767,16 @@ void vFreeFlying::UpdateDodgeMovement(bool rootMotion, float multiplier)
     const TpController& c = *cc();
     const float dt = Step();
     if (!(dt > 0)) return;
+    const engine::Animator* a = c.animator();
+    const Vector3 delta =
+        rootMotion && a ? a->deltaPosition() * multiplier : flyingEscapeDirection * dt * currentMoveSpeed * multiplier;
+    // Probed along the move about to be made: a body braked to a stop still sees the obstacle it faces.
     addons::controller::MoveStopProbe probe;
     probe.distance = maxMoveStopCheckDistance;
     probe.smoothing = CurrentSpeedSet().movementSmooth;
     probe.weight = moveStopWeight;
-    if (const engine::CapsuleCollider* capsule = c.capsule()) probe.Update(*rb, *capsule, moveStopLayerMask, dt);
+    if (const engine::CapsuleCollider* capsule = c.capsule()) probe.Update(*tr, delta, *capsule, moveStopLayerMask, dt);
     moveStopWeight = probe.weight;
-    const engine::Animator* a = c.animator();
-    const Vector3 delta =
-        rootMotion && a ? a->deltaPosition() * multiplier : flyingEscapeDirection * dt * currentMoveSpeed * multiplier;
     rb->SetVelocity(delta / dt * (1 - moveStopWeight));
 }
 

@@ -244,7 +244,8 @@ protected:
 
 private:
     engine::Vector3 dodgeStart_;
-    int hardLandingSteps_ = 0;
+    int hardLandingSteps_ = 0; // physics steps of the descent so far
+    float descentSpeed_ = 0;   // speed at the last step before touch-down
 };
 
 class vFreeFlyingBasic : public vFreeFlying

@@ -60,7 +60,8 @@ protected:
     {
         // The ad world reads a data directory of its own: the heroes come from the repository's.
         for (const char* file : {"templates/Heroes/spiderHero.json", "templates/Heroes/ironHero.json",
-                                 "animators/spider_hero.json", "animators/iron_hero.json"})
+                                 "animators/spider_hero.json", "animators/iron_hero.json",
+                                 "templates/Effects/HardLandingStart.json", "templates/Effects/HardLandingCrater.json"})
         {
             std::ifstream in(std::filesystem::path(ZK_SOURCE_DIR) / "data" / file);
             std::stringstream text;
