@@ -319,6 +319,25 @@ TEST_F(Flight, SpeedStopsByAFactorOf036PerFrameAndAPushAcceleratesByItsSquaredLe
     }
 }
 
+TEST_F(Flight, AtTheCeilingTheVerticalSpeedIsZeroUpAndDown)
+{
+    Hero({0, 100.5f, 0});
+    TakeOffInTheAir();
+    for (const engine::KeyCode key : {engine::KeyCode::Space, engine::KeyCode::LeftControl})
+    {
+        engine::Input::system()->scripted().KeyDown(key);
+        StepFrames(10, kStep);
+        EXPECT_GT(flight->upDownInputSmoothAbs, 0.5f);
+        EXPECT_EQ(body().velocity().y, 0);
+        engine::Input::system()->scripted().KeyUp(key);
+    }
+    cc->transform().SetPosition({0, 99, 0}); // below it, Space climbs
+    body().SetPosition({0, 99, 0});
+    engine::Input::system()->scripted().KeyDown(engine::KeyCode::Space);
+    StepFrames(10, kStep);
+    EXPECT_GT(body().velocity().y, 0.5f);
+}
+
 TEST_F(Flight, AnimatorMagnitudeSnapsToHalfAndFullAndAddsHalfWhileSprinting)
 {
     Hero({0, 10, 0});
@@ -544,6 +563,11 @@ TEST_F(Flight, SpeedOnTheGroundFliesSprintingAndTheSprintEndsBySlowOrTheGauge)
     EXPECT_FALSE(cc->isSprinting);
     EXPECT_FALSE(holster->weaponsHidden());
     EXPECT_TRUE(flight->IsOnAction());
+
+    holster->HideWeapons();
+    PressInFrame(Key::SLOW); // no sprint: the weapons come back all the same
+    StepFrames(1, kStep);
+    EXPECT_FALSE(holster->weaponsHidden());
 
     Press(Key::SPEED);
     StepFrames(1, kStep);
