@@ -54,7 +54,7 @@ SPIDER_PARAMS = [param("HookState", "Int"), param("GrapplingRopeState", "Int"), 
 
 def flight_state(name, length=1.0, motion=None, tag=None, loop=False, to="Free Flying"):
     """A flight clip: back to "Free Flying" at its end (looping ones stay), and to the ground pose once the
-    flight state is 0."""
+    flight state is 0. Idle poses give way to "Free Flying" as soon as the hero moves."""
     s = state(name, length, tag=tag, loop=loop, back=False)
     if motion:
         s["rootMotion"] = {"velocity": motion}
@@ -62,6 +62,9 @@ def flight_state(name, length=1.0, motion=None, tag=None, loop=False, to="Free F
                                                                 "threshold": 0}], "duration": 0.1}]
     if not loop:
         s["transitions"].append({"to": to, "hasExitTime": True, "exitTime": 1.0, "duration": 0.1})
+    if name.startswith("FlyingIdle_"):
+        s["transitions"].append({"to": to, "conditions": [{"parameter": "InputMagnitude", "mode": "Greater",
+                                                           "threshold": 0.1}], "duration": 0.25})
     return s
 
 

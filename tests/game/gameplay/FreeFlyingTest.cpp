@@ -319,6 +319,20 @@ TEST_F(Flight, SpeedStopsByAFactorOf036PerFrameAndAPushAcceleratesByItsSquaredLe
     }
 }
 
+TEST_F(Flight, AnIdleHeroDrawsANewPoseEveryFiveSecondsAndMovingStopsTheClock)
+{
+    Hero({0, 10, 0});
+    TakeOffInTheAir();
+    StepSeconds(4.9, kStep);
+    EXPECT_GT(flight->randomIdleTime.now, 4.85f);
+    EXPECT_LT(flight->randomIdleTime.now, 5);
+    StepSeconds(0.12, kStep);
+    EXPECT_LT(flight->randomIdleTime.now, 0.1f);
+    Axis("Vertical", 1);
+    StepSeconds(1, kStep);
+    EXPECT_LT(flight->randomIdleTime.now, 0.1f);
+}
+
 TEST_F(Flight, AtTheCeilingTheVerticalSpeedIsZeroUpAndDown)
 {
     Hero({0, 100.5f, 0});
