@@ -98,6 +98,15 @@ void vFreeFlying::SetFlyingIdle(FlyingIdleType idle)
     animator->CrossFadeInFixedTime(kStates[static_cast<int>(idle)], kCrossFade);
 }
 
+void vFreeFlying::ResetAnimatorGround(bool grounded)
+{
+    engine::Animator* a = cc()->animator();
+    if (!a) return;
+    a->SetBool("IsGrounded", grounded);
+    for (const char* name : {"InputHorizontal", "InputVertical", "HorizontalInput", "VerticalInput"})
+        a->SetFloat(name, 0);
+}
+
 void vFreeFlying::Raise(engine::EditorEvent<>& event, const char* name)
 {
     Trace("flight event {}", name);
@@ -236,12 +245,7 @@ void vFreeFlying::EnterActionState(bool fromGround)
     TpController& c = *cc();
     c.isJumping = c.isSprinting = c.isCrouching = false;
     c.isGrounded = true;
-    if (engine::Animator* a = c.animator())
-    {
-        a->SetBool("IsGrounded", true);
-        for (const char* name : {"InputHorizontal", "InputVertical", "HorizontalInput", "VerticalInput"})
-            a->SetFloat(name, 0);
-    }
+    ResetAnimatorGround(true);
     tpInput->SetLockBasicInput(true);
     c.lockMovement = c.lockRotation = c.disableCheckGround = c.disableSnapToGround = c.lockMoveSpeed = true;
     c.suspendMotor = true;
@@ -272,12 +276,7 @@ void vFreeFlying::EnterHardLandingState()
     TpController& c = *cc();
     c.isJumping = c.isSprinting = c.isCrouching = c.isGrounded = false;
     c.disableCheckGround = c.disableSnapToGround = false;
-    if (engine::Animator* a = c.animator())
-    {
-        a->SetBool("IsGrounded", false);
-        for (const char* name : {"InputHorizontal", "InputVertical", "HorizontalInput", "VerticalInput"})
-            a->SetFloat(name, 0);
-    }
+    ResetAnimatorGround(false);
     c.lockMovement = c.lockRotation = false;
     rb->SetUseGravity(true);
     UpdateCapsule();
@@ -324,12 +323,7 @@ void vFreeFlying::ExitActionState()
     TpController& c = *cc();
     if (c.isSprinting) Raise(OnFinishSprinting, "OnFinishSprinting");
     c.isJumping = c.isSprinting = c.isCrouching = c.isGrounded = false;
-    if (engine::Animator* a = c.animator())
-    {
-        a->SetBool("IsGrounded", false);
-        for (const char* name : {"InputHorizontal", "InputVertical", "HorizontalInput", "VerticalInput"})
-            a->SetFloat(name, 0);
-    }
+    ResetAnimatorGround(false);
     tpInput->SetLockBasicInput(false);
     c.lockMovement = c.lockRotation = false;
     c.moveSpeed = originalMoveSpeed;

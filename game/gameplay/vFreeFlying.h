@@ -241,6 +241,8 @@ protected:
     bool DodgeTag(const char* tag, bool& now, bool& prev, engine::EditorEvent<>& start, engine::EditorEvent<>& end,
                   const char* name);
     void Raise(engine::EditorEvent<>& event, const char* name);
+    // The animator's "IsGrounded" and its four input floats back to 0.
+    void ResetAnimatorGround(bool grounded);
 
 private:
     engine::Vector3 dodgeStart_;
