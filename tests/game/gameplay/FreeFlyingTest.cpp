@@ -2,6 +2,7 @@
 // the physics-driven moves at several frame rates, and the sprint with its buttons.
 #include "addons/controller/TpController.h"
 #include "addons/controller/TpInput.h"
+#include "addons/controller/TpInputBinding.h"
 #include "addons/controller/TpMelee.h"
 #include "addons/controller/TpRagdoll.h"
 #include "engine/animation/Animator.h"
@@ -53,11 +54,15 @@ class FlightTestMarker : public engine::Behaviour
 {
 public:
     std::vector<GameInput::LISTKEY> pending;
+    std::vector<std::pair<std::string, bool>> touches; // HUD buttons holding or releasing a touch name
     void Update() override
     {
         for (const auto key : pending)
             GameInput::OnButtonDown(key);
         pending.clear();
+        for (const auto& [name, held] : touches)
+            addons::controller::TpInputBinding::HoldTouch(name, held);
+        touches.clear();
     }
 };
 ZK_REFLECT(FlightTestMarker, engine::Behaviour).executionOrder(-200);
@@ -407,6 +412,82 @@ TEST_F(Flight, AnEscapeNeedsTenStaminaAndCharges02)
     Press(Key::ESCAPE);
     StepFrames(1, kStep);
     EXPECT_TRUE(input->GetKeyPress(Key::ESCAPE)); // not read below 10
+}
+
+TEST_F(Flight, EscapesGoForwardUnlessStrafingPickADirectionByTheStick)
+{
+    const struct
+    {
+        bool strafe;
+        float x, z;
+        const char* state;
+    } cases[] = {{false, 0, -1, "FlyingEscape_F"},
+                 {true, 0, 1, "FlyingEscape_F"},
+                 {true, 0, -1, "FlyingEscape_B"},
+                 {true, 1, 0, "FlyingEscape_R"},
+                 {true, -1, 0, "FlyingEscape_L"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.state);
+        Hero({0, 10, 0});
+        TakeOffInTheAir();
+        cc->isStrafing = c.strafe;
+        Axis("Horizontal", c.x);
+        Axis("Vertical", c.z);
+        StepFrames(1, kStep);
+        Press(Key::ESCAPE);
+        StepFrames(1, kStep);
+        EXPECT_TRUE(cc->animator()->GetNextAnimatorStateInfo(0).IsName(c.state));
+        Axis("Horizontal", 0);
+        Axis("Vertical", 0);
+        engine::Destroy(&cc->gameObject());
+        StepFrames(1, kStep);
+    }
+}
+
+TEST_F(Flight, SprintRollsNeedASprintAndMoveInputAndTakeTheKeyboardOrTheHudButtons)
+{
+    Hero({0, 10, 0});
+    flight->sprintRollLeftInput.touch = "A"; // as the hero's data binds the HUD's left button
+    TakeOffInTheAir();
+    Axis("Vertical", 1);
+    StepFrames(1, kStep);
+    engine::Input::system()->scripted().KeyPress(engine::KeyCode::D); // not sprinting: nothing
+    StepFrames(1, kStep);
+    EXPECT_FALSE(cc->IsAnimatorTag("IsFlyingSprintRoll"));
+
+    Press(Key::SPEED);
+    StepFrames(1, kStep);
+    ASSERT_TRUE(cc->isSprinting);
+    const float before = cc->currentStamina;
+    presser->touches.emplace_back("A", true);
+    StepFrames(1, kStep);
+    presser->touches.emplace_back("A", false);
+    EXPECT_TRUE(cc->animator()->GetNextAnimatorStateInfo(0).IsName("FlyingSprintRoll_L"));
+    // The roll's 10 × step, and the controller's own 30 a second of sprint.
+    EXPECT_NEAR(before - cc->currentStamina, 10 * kStep + 30 * kStep, 0.001f);
+    StepSeconds(1.5, kStep);
+    EXPECT_GT(TraceValue("flight roll", "distance"), 4);
+
+    Axis("Vertical", 0); // no move input: no roll
+    StepFrames(2, kStep);
+    engine::Input::system()->scripted().KeyPress(engine::KeyCode::W);
+    StepFrames(1, kStep);
+    EXPECT_FALSE(cc->IsAnimatorTag("IsFlyingSprintRoll"));
+}
+
+TEST_F(Flight, NoFlightInputIsReadAtTimeScaleZeroButItIsInSlowMotion)
+{
+    Hero({0, 10, 0});
+    engine::Time::SetTimeScale(0);
+    Press(Key::FLY);
+    StepFrames(3, kStep);
+    EXPECT_FALSE(flight->IsOnAction());
+    EXPECT_TRUE(input->GetKeyPress(Key::FLY)); // still set
+    engine::Time::SetTimeScale(0.02f);
+    StepFrames(1, kStep);
+    EXPECT_TRUE(flight->IsOnAction());
+    engine::Time::SetTimeScale(1);
 }
 
 TEST_F(Flight, WithoutRecoveryFlightLastsTheSameNumberOfFramesAtAnyFrameRate)
