@@ -2,7 +2,7 @@
 // the buildings, escapes, sprints, rolls, slows, lands softly, climbs past 10 m on Space, lands hard and sprints
 // from the ground into a building. The trace shows the flight's states, events and figures in order, the same on
 // every run.
-#include "tests/app/ScriptTraceLines.h"
+#include "tests/app/ScriptRun.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // it walks off the far edge, rolls on landing and walks up to a parked car, whose door zone shows the car button;
 // tapping it walks the hero to the door handle, opens the door and seats it. The trace shows the states and
 // positions, the same on every run.
-#include "tests/app/ScriptTraceLines.h"
+#include "tests/app/ScriptRun.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
