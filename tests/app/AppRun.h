@@ -10,6 +10,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,37 @@ protected:
         for (const std::string& line : TraceLines(state + ".jsonl"))
             played.trace.push_back(nlohmann::json::parse(line));
         return played;
+    }
+
+    // The script trace's entries of the given actions ("record", "animatorState", "log") as "action target value"
+    // lines in order, after a "run failed" line when the run fails and "error ..." lines for its error lines.
+    std::vector<std::string> PlayLines(const std::string& script, const std::set<std::string>& actions)
+    {
+        const Played run = Play(script);
+        std::vector<std::string> lines;
+        if (run.exitCode != 0) lines.push_back("run failed");
+        for (const std::string& error : run.errors)
+            lines.push_back("error " + error);
+        for (const nlohmann::json& j : run.trace)
+        {
+            if (j["sdk"] != "script") continue;
+            const auto& d = j["data"];
+            const std::string action = d.value("action", "");
+            if (!actions.contains(action)) continue;
+            std::string text = action + " " + d.value("target", "");
+            if (d.contains("value") && !d["value"].is_null()) text += " " + d["value"].dump();
+            lines.push_back(text);
+        }
+        return lines;
+    }
+
+    // The value at the end of such a line: a record, a quoted text or a single word.
+    static nlohmann::json TraceValue(const std::string& line)
+    {
+        auto at = line.find('{');
+        if (at == std::string::npos) at = line.find('"');
+        if (at == std::string::npos) at = line.rfind(' ') + 1;
+        return nlohmann::json::parse(line.substr(at));
     }
 
     fs::path dir_;

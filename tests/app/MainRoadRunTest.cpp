@@ -15,37 +15,8 @@ namespace
 class MainRoadRun : public zk::apptest::AppRun
 {
 protected:
-    // The script's records, watched animator states and trace lines, as "action target value" lines; each run on a
-    // fresh state.
-    std::vector<std::string> RunMainRoad()
-    {
-        const Played run = Play("main_road.json");
-        std::vector<std::string> lines;
-        if (run.exitCode != 0) lines.push_back("run failed");
-        for (const std::string& error : run.errors)
-            lines.push_back("error " + error);
-        for (const nlohmann::json& j : run.trace)
-        {
-            if (j["sdk"] != "script") continue;
-            const auto& d = j["data"];
-            if (d["action"] == "log")
-                lines.push_back("log " + d["target"].get<std::string>());
-            else if (d["action"] == "record" || d["action"] == "animatorState")
-                lines.push_back(d["action"].get<std::string>() + " " + d["target"].get<std::string>() + " " +
-                                d["value"].dump());
-        }
-        return lines;
-    }
+    std::vector<std::string> RunMainRoad() { return PlayLines("main_road.json", {"record", "animatorState", "log"}); }
 };
-
-// The value at the end of a line: a record, a quoted text or a single word.
-nlohmann::json Value(const std::string& line)
-{
-    auto at = line.find('{');
-    if (at == std::string::npos) at = line.find('"');
-    if (at == std::string::npos) at = line.rfind(' ') + 1;
-    return nlohmann::json::parse(line.substr(at));
-}
 
 TEST_F(MainRoadRun, TheSeatedHeroWalksClimbsToARoofDropsOffRollsAndGetsIntoACarTheSameEveryRun)
 {
@@ -57,12 +28,12 @@ TEST_F(MainRoadRun, TheSeatedHeroWalksClimbsToARoofDropsOffRollsAndGetsIntoACarT
     EXPECT_EQ(lines.front(), "record Hero state \"StartSit\"");
     std::vector<std::string> states;
     for (const std::string& line : lines)
-        if (line.starts_with("animatorState")) states.push_back(Value(line).get<std::string>());
+        if (line.starts_with("animatorState")) states.push_back(TraceValue(line).get<std::string>());
     EXPECT_EQ(states, (std::vector<std::string>{"Free Movement", "Airborne", "Free Movement", "Airborne", "LandingRoll",
                                                 "Free Movement", "CarWalk", "OpenCarDoor", "SitCar"}));
     std::vector<nlohmann::json> positions;
     for (const std::string& line : lines)
-        if (line.starts_with("record Hero Transform.position")) positions.push_back(Value(line));
+        if (line.starts_with("record Hero Transform.position")) positions.push_back(TraceValue(line));
     ASSERT_EQ(positions.size(), 5u);
     EXPECT_GT(positions[1]["x"].get<double>() - positions[0]["x"].get<double>(), 3.0); // walked to the wall
     EXPECT_NEAR(positions[2]["y"].get<double>(), 34.0, 0.1);                           // up on the roof
@@ -70,7 +41,7 @@ TEST_F(MainRoadRun, TheSeatedHeroWalksClimbsToARoofDropsOffRollsAndGetsIntoACarT
     EXPECT_GT(positions[4]["x"].get<double>(), 66.0);                                  // in the door zone
     EXPECT_EQ(lines[12], "record Hero state \"Free Movement\"");
     EXPECT_EQ(lines[17], "record ParkedCar0/SitPoint/Hero state \"SitCar\""); // seated on the car's sit point
-    EXPECT_EQ(Value(lines[18]), (nlohmann::json{{"x", 0.0}, {"y", 0.0}, {"z", 0.0}}));
+    EXPECT_EQ(TraceValue(lines[18]), (nlohmann::json{{"x", 0.0}, {"y", 0.0}, {"z", 0.0}}));
 
     // Seated on the ground, the climb from the foot of the wall to the roof's edge, onto the roof, off its far edge
     // and down to the street.
