@@ -11,6 +11,8 @@
 #include "engine/media/Camera.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/gameplay/AbilityShells.h"
+#include "game/gameplay/vHookController.h"
+#include "game/gameplay/vStopCarController.h"
 #include "game/gameplay/GameInput.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/PlayerButtonController.h"
