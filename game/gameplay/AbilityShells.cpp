@@ -4,6 +4,5 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 
-ZK_REFLECT(vRopeController, engine::Behaviour).method("ForceExitGrappling", &vRopeController::ForceExitGrappling);
 ZK_REFLECT(vCustomCombatSystem, engine::Behaviour).field("tmpattackID", &vCustomCombatSystem::tmpattackID);
 ZK_REFLECT(vCustomIronCombatSystem, engine::Behaviour).field("tmpattackID", &vCustomIronCombatSystem::tmpattackID);

@@ -10,15 +10,6 @@ class SceneObject;
 class Transform;
 } // namespace engine
 
-// Swing rope: a climb start cancels its grappling.
-class vRopeController : public engine::Behaviour
-{
-public:
-    bool isGrappling = false;
-
-    virtual void ForceExitGrappling() { isGrappling = false; }
-};
-
 // The combat layers' choice of the next attack id when the right hand holds no weapon.
 class vCustomCombatSystem : public engine::Behaviour
 {

@@ -11,12 +11,13 @@
 #include "engine/media/Camera.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/gameplay/AbilityShells.h"
-#include "game/gameplay/vHookController.h"
-#include "game/gameplay/vStopCarController.h"
 #include "game/gameplay/GameInput.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/PlayerButtonController.h"
+#include "game/gameplay/vHookController.h"
 #include "game/gameplay/vLandingRoll.h"
+#include "game/gameplay/vRopeController.h"
+#include "game/gameplay/vStopCarController.h"
 
 namespace
 {

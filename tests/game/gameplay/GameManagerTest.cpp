@@ -27,6 +27,7 @@
 #include "game/gameplay/vLandingRoll.h"
 #include "game/gameplay/vPhoneCall.h"
 #include "game/gameplay/vPlayerController.h"
+#include "game/gameplay/vRopeController.h"
 #include "game/gameplay/vStopCarController.h"
 #include "tests/game/AdsScripts/GameAdsSupport.h"
 #include "tests/testkit/TestWorld.h"
@@ -276,10 +277,10 @@ TEST_F(Bindings, AbilityHooksActOnlyWithTheirTarget)
     hooks.beforeJumpConditions(*cc);
     EXPECT_TRUE(hook.IsAvailable());
 
-    auto& rope = hub->player->gameObject().AddComponent<vRopeController>();
-    rope.isGrappling = true;
+    auto& rope = *hub->player->GetComponent<vRopeController>();
+    rope.isThrowing = true;
     hooks.climbEntry(*hub->player->GetComponent<addons::controller::TpFreeClimb>());
-    EXPECT_FALSE(rope.isGrappling);
+    EXPECT_FALSE(rope.isThrowing);
 
     engine::SceneObject& wind = Make("Wind");
     hub->wind = &wind;
