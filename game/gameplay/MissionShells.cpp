@@ -16,11 +16,6 @@ void CrimeBus::CrashDoor()
     engine::Log::Info("CrimeBus crash door");
 }
 
-void MissionPanel::DoneMission(bool success, engine::SceneObject* /*reward*/)
-{
-    engine::Log::Infof("mission done {}", success);
-}
-
 void GameOver::Init()
 {
     gameObject().SetActive(true);
@@ -34,7 +29,5 @@ ZK_REFLECT(CrimeBus, engine::Behaviour)
     .field("smokeView", &CrimeBus::smokeView)
     .method("Stop", &CrimeBus::Stop)
     .method("CrashDoor", &CrimeBus::CrashDoor);
-ZK_REFLECT(MissionPanel, engine::Behaviour).field("hasCountDown", &MissionPanel::hasCountDown);
-ZK_REFLECT(ArrowController, engine::Behaviour).method("RemoveTarget", &ArrowController::RemoveTarget);
 ZK_REFLECT(GameOver, engine::Behaviour).method("Init", &GameOver::Init);
 ZK_REFLECT(EnemyController, engine::Behaviour).field("timeDestroy", &EnemyController::timeDestroy);

@@ -1,6 +1,6 @@
 #pragma once
 // Mission, ambience and game-over components the rope hero's abilities call, with only those members: the crime
-// bus, the mission HUD, the guide arrow, the game-over view and the enemy's despawn timer.
+// bus, the game-over view and the enemy's despawn timer.
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -23,24 +23,6 @@ public:
 
     void Stop();
     void CrashDoor();
-};
-
-// The mission HUD.
-class MissionPanel : public engine::Behaviour
-{
-public:
-    bool hasCountDown = false;
-
-    void DoneMission(bool success, engine::SceneObject* reward);
-};
-
-// The guide arrow.
-class ArrowController : public engine::Behaviour
-{
-public:
-    engine::Ref<engine::Transform> target;
-
-    void RemoveTarget() { target = nullptr; }
 };
 
 // The game-over view.

@@ -16,9 +16,11 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/tween/GameTween.h"
 #include "game/AdsScripts/Constant.h"
+#include "game/gameplay/ArrowController.h"
 #include "game/gameplay/GameInput.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/HeroMoves.h"
+#include "game/gameplay/MissionPanel.h"
 #include "game/gameplay/MissionShells.h"
 #include "game/gameplay/ScreenShells.h"
 #include "game/gameplay/kxSpringRope.h"
@@ -216,7 +218,7 @@ void vStopCarController::OnStopCarEnd()
     if (hub->tutorial && hub->tutorial->enabled())
         hub->tutorial->DoneTutorial();
     else if (hub->missionPanel1)
-        if (auto* panel = hub->missionPanel1->GetComponent<MissionPanel>()) panel->DoneMission(true, nullptr);
+        if (auto* panel = hub->missionPanel1->GetComponent<MissionPanel>()) panel->DoneMission(true);
 }
 
 ZK_REFLECT(vStopCarController, engine::Behaviour)

@@ -4,6 +4,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/gameplay/GameManager.h"
+#include "game/gameplay/MissionPanel.h"
 #include "game/gameplay/MissionShells.h"
 #include "game/gameplay/ScreenShells.h"
 #include "game/gameplay/TriggerHook.h"
@@ -227,7 +228,7 @@ TEST_F(Hook, StopCarEndCompletesTheTutorialOrTheMission)
     hub->missionPanel1 = &panel.gameObject();
     stopCar.OnStopCarEnd(); // no bus: no stop, the mission is done
     EXPECT_FALSE(log().Contains("CrimeBus stop"));
-    EXPECT_EQ(log().Count("mission done true"), 1);
+    EXPECT_EQ(log().Count("mission_end"), 1);
 
     CrimeBus& bus = MakeBus({0, 0, 30});
     stopCar.SetTargetBus(HookZone(bus).transform());
@@ -236,7 +237,7 @@ TEST_F(Hook, StopCarEndCompletesTheTutorialOrTheMission)
     stopCar.OnStopCarEnd();
     EXPECT_EQ(log().Count("CrimeBus stop"), 1);
     EXPECT_EQ(log().Count("tutorial done"), 1);
-    EXPECT_EQ(log().Count("mission done true"), 1);
+    EXPECT_EQ(log().Count("mission_end"), 1);
     EXPECT_FALSE(cc->body()->isKinematic());
     EXPECT_EQ(hero->transform().parent(), nullptr);
 }
