@@ -113,8 +113,11 @@ void vCustomCombatSystem::TriggerWeakAttack()
 {
     engine::Animator* animator = cc() ? cc()->animator() : nullptr;
     if (animator == nullptr) return;
-    animator->SetInteger("AttackID", currentAttackId());
+    const int id = currentAttackId();
+    animator->SetInteger("AttackID", id);
     animator->SetTrigger("WeakAttack");
+    // The far IDs are drawn again every frame: the trace shows the one an attack takes.
+    engine::Log::Infof("[trace] attack ID {}", id);
 }
 
 // ---- Target and attack ID --------------------------------------------------------------------------------------
@@ -161,9 +164,7 @@ void vCustomCombatSystem::FindNearestTarget(float range)
 
 void vCustomCombatSystem::SetAttackId(int id)
 {
-    if (id == tmpattackID) return;
     tmpattackID = id;
-    engine::Log::Infof("[trace] attack ID {}", id);
 }
 
 void vCustomCombatSystem::OnLockOnTarget(engine::Transform* aTarget)

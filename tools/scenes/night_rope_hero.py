@@ -1,27 +1,29 @@
-"""The rope hero's part of "scene_night": hook zones on roof edges of the blocks around the hero's start (each a
-hook point on the edge with a trigger reaching down to the pavement in front), the lock-on, and two street thugs
+"""The rope hero's part of "scene_night": hook zones at roof edges of the blocks (each a hook point just out from
+the edge, its trigger reaching down to the ground and out over the street), the lock-on, and two street thugs
 listed with the hub as its enemies."""
 
-# Roof edges: (building, x of its west face, roof height, z of its middle).
-ROOF_EDGES = [("Building_0", 21, 34, 27.5), ("Building_1", 21, 31, 42.5)]
-# Thugs on the pavement west of the blocks.
-THUGS = [(4, 33), (4, 38)]
+# Roof edges: (hook point x, roof height, z, how far the zone reaches west of the point). Building_0's east edge is
+# seen from its west pavement, where the hero's start is, above the roof's far side.
+ROOF_EDGES = [(49.5, 34, 27.5, 42), (75.5, 23, 27.5, 12)]
+# Thugs on the pavement east of Building_0.
+THUGS = [(56, 33), (60, 36)]
 
 
-def _roof_hook(i, x, height, z):
-    """A hook point on the roof's west edge; its zone reaches 12 m out over the pavement and down to the ground."""
-    return {"name": f"RoofHook{i}", "tag": "Untagged",
+def _roof_hook(i, x, height, z, reach):
+    """A hook point; its zone spans `reach` m west of it (and 0.5 m east), 10 m along the edge, ground to roof."""
+    return {"name": f"RoofHook{i}",
             "transform": {"position": {"x": x, "y": height, "z": z}},
             "components": [
-                {"type": "BoxCollider", "fields": {"isTrigger": True, "center": {"x": -6, "y": -height / 2, "z": 0},
-                                                   "size": {"x": 12, "y": height + 2, "z": 10}}},
+                {"type": "BoxCollider", "fields": {"isTrigger": True,
+                                                   "center": {"x": 0.25 - reach / 2, "y": 1 - height / 2, "z": 0},
+                                                   "size": {"x": reach + 0.5, "y": height + 2, "z": 10}}},
                 {"type": "TpTriggerEvents"},
                 {"type": "TriggerHook"}]}
 
 
 def _thug(i, x, z):
     return {"name": f"Thug{i}", "tag": "Enemy", "transform": {"position": {"x": x, "y": 0, "z": z},
-                                                             "rotation": {"x": 0, "y": 90, "z": 0}},
+                                                             "rotation": {"x": 0, "y": -90, "z": 0}},
             "components": [
                 {"type": "Rigidbody", "fields": {"mass": 70, "isKinematic": True}},
                 {"type": "CapsuleCollider", "fields": {"center": {"x": 0, "y": 0.9, "z": 0}, "radius": 0.3,
@@ -33,7 +35,7 @@ def _thug(i, x, z):
 
 def add(scene, hub_fields):
     objects = scene["objects"]
-    objects += [_roof_hook(i, x, h, z) for i, (_, x, h, z) in enumerate(ROOF_EDGES)]
+    objects += [_roof_hook(i, *edge) for i, edge in enumerate(ROOF_EDGES)]
     objects.append({"name": "LockOn", "components": [{"type": "LockOn"}]})
     objects += [_thug(i, x, z) for i, (x, z) in enumerate(THUGS)]
     hub_fields["lockOnTarget"] = {"ref": "LockOn"}
