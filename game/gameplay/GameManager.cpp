@@ -28,7 +28,9 @@
 #include "game/gameplay/PlayerButtonController.h"
 #include "game/gameplay/ScreenShells.h"
 #include "game/gameplay/vDriveVehicle.h"
+#include "game/gameplay/vHookController.h"
 #include "game/gameplay/vPlayerController.h"
+#include "game/gameplay/vStopCarController.h"
 
 #include <algorithm>
 #include <string>
@@ -345,6 +347,7 @@ ZK_REFLECT(GameManager, engine::Behaviour)
     .field("crimeBusPoint", &GameManager::crimeBusPoint)
     .field("arrowController", &GameManager::arrowController)
     .field("lockOnTarget", &GameManager::lockOnTarget)
+    .field("listEnemies", &GameManager::listEnemies)
     .field("minimapRenderer", &GameManager::minimapRenderer)
     .field("minimapCover", &GameManager::minimapCover)
     .field("minimapCamera", &GameManager::minimapCamera)

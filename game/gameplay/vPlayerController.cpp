@@ -8,6 +8,7 @@
 #include "engine/core/Transform.h"
 #include "engine/media/ParticleSystem.h"
 #include "game/gameplay/GameManager.h"
+#include "game/gameplay/MissionShells.h"
 
 void vPlayerController::Awake()
 {
@@ -17,6 +18,14 @@ void vPlayerController::Awake()
     {
         cc->onGrounded.Add(*this, [this] { OnEnterGround(); });
         cc->onExitGround.Add(*this, [this] { OnExitGround(); });
+        // The hero's one death binding: the game-over view opens once.
+        cc->onDead.Add(*this,
+                       [](engine::SceneObject&)
+                       {
+                           GameManager* hub = GameManager::Instance();
+                           if (hub != nullptr && hub->gameoverView)
+                               if (auto* view = hub->gameoverView->GetComponent<GameOver>()) view->Init();
+                       });
     }
 }
 

@@ -83,13 +83,20 @@ protected:
         std::vector<nlohmann::json> trace; // one entry per trace line, in order
         std::vector<std::string> errors;   // the run's error lines
     };
-    // Plays data/scripts/SCRIPT on a fresh state directory of its own.
-    Played Play(const std::string& script)
+    // Plays data/scripts/SCRIPT on a fresh state directory of its own; `prefs`, when given, is a JSON object of
+    // preset preferences.
+    Played Play(const std::string& script, const std::string& prefs = {})
     {
         const std::string state = "play" + std::to_string(plays_++);
+        Options options{.state = state, .trace = state + ".jsonl"};
+        if (!prefs.empty())
+        {
+            std::ofstream(dir_ / (state + ".prefs.json")) << prefs;
+            options.extra = {"--prefs", (dir_ / (state + ".prefs.json")).string()};
+        }
         zk::testkit::LogCapture log;
         Played played;
-        played.exitCode = Run(RepoScript(script), {.state = state, .trace = state + ".jsonl"});
+        played.exitCode = Run(RepoScript(script), options);
         played.errors = log.Errors();
         for (const std::string& line : TraceLines(state + ".jsonl"))
             played.trace.push_back(nlohmann::json::parse(line));

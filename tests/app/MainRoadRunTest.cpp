@@ -23,7 +23,10 @@ TEST_F(MainRoadRun, TheSeatedHeroWalksClimbsToARoofDropsOffRollsAndGetsIntoACarT
     const std::vector<std::string> all = RunMainRoad();
     std::vector<std::string> lines, changes; // records and states; the logged ground and climb changes
     for (const std::string& line : all)
-        (line.starts_with("log ") ? changes : lines).push_back(line);
+        if (line.starts_with("log hero ") || line.starts_with("log climb "))
+            changes.push_back(line);
+        else if (!line.starts_with("log "))
+            lines.push_back(line);
     ASSERT_EQ(lines.size(), 19u) << ::testing::PrintToString(all);
     EXPECT_EQ(lines.front(), "record Hero state \"StartSit\"");
     std::vector<std::string> states;

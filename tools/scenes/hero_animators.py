@@ -40,13 +40,20 @@ COMMON_STATES = [
 COMMON_PARAMS = [param("isDead", "Bool"), param("OpenCarDoor", "Trigger")]
 
 SPIDER_STATES = [
-    state("WebLand", 0.6), state("WebAir", 0.6, ["OnRopeThrow"]),
-    state("Skill05", 0.8, ["OnSpawnWebL", "OnSpawnWebR"]), state("Macine_Start", 0.8), state("_rope", 0.6),
-    *[state(f"_swin{i}", 1.0, ["ThrowRopeLeft", "ThrowRopeRight", "ThrowRopeEnd"]) for i in range(4)],
+    state("WebLand", 0.6, ["OnRopeThrow"]), state("WebAir", 0.6, ["OnRopeThrow"]),
+    state("Skill05", 0.8, ["OnSpawnWebL", "OnSpawnWebR"]), state("Macine_Start", 0.8),
+    # The swing throws: the throw before the end, left or right hand.
+    state("_rope", 0.6, ["ThrowRopeRight", "ThrowRopeEnd"]),
+    *[state(f"_swin{i}", 1.0, ["ThrowRopeLeft" if i % 2 == 0 else "ThrowRopeRight", "ThrowRopeEnd"]) for i in range(4)],
     state("air_web", 0.6), state("skill1", 1.2, ["OnSkill1ThrowRope", "Onskill1ReleaseRope", "OnEndSkill1"]),
     state("skill2", 1.2, ["OnSkill2Charge", "OnSkill2Explosion"]),
-    state("Attack9", 1.2, ["Attack9ThrowRope", "Attack9ThrowPull", "OnStartRollTrash", "OnEndPull",
-                            "OnThrowTrash", "EndCombo"], tag="Attack"),
+    # The combat layer's attacks by attack ID: near combos 0, 7, 8 end the combo; 6 is the far one; 9 throws the
+    # trash can, its events in order.
+    *[state(f"Attack{i}", 0.6, ["OnStartAttack", "OnAttackHit", "OnEndAttack", "EndCombo"], tag="Attack")
+      for i in (0, 7, 8)],
+    state("Attack6", 0.8, ["OnStartAttack", "OnAttackHit", "OnEndAttack"], tag="Attack"),
+    state("Attack9", 1.8, ["OnStartAttack", "Attack9ThrowRope", "Attack9ThrowPull", "OnStartRollTrash", "OnEndPull",
+                            "OnThrowTrash", "OnEndAttack"], tag="Attack"),
     state("SitJumpTutorial", 0.8),
 ]
 SPIDER_PARAMS = [param("HookState", "Int"), param("GrapplingRopeState", "Int"), param("HookCar", "Bool"),
@@ -71,6 +78,11 @@ def flight_state(name, length=1.0, motion=None, tag=None, loop=False, to="Free F
 # Escapes dodge 3 m of clip motion (6 m at the flight's multiplier 2); sprint rolls swing aside while going on.
 ESCAPES = {"F": [0, 0, 5], "B": [0, 0, -5], "R": [5, 0, 0], "L": [-5, 0, 0]}
 ROLLS = {"L": [-4, 0, 8], "R": [4, 0, 8], "U": [0, 4, 8]}
+
+# The animator's humanoid bones on the heroes' skeleton.
+BONES = {"Hips": "pevis", "LeftHand": "pevis/hand_L", "RightHand": "pevis/hand_R", "LeftFoot": "pevis/foot_L",
+         "RightFoot": "pevis/foot_R"}
+
 IRON_STATES = [
     flight_state("Free Flying", loop=True),
     *[flight_state(f"FlyingIdle_{i}", loop=True) for i in ("HandsOnWaist", "CrossArms", "HasWeapon")],
@@ -83,8 +95,17 @@ IRON_PARAMS = [param("FlyingState", "Int"), param("IdleRandom", "Int"), param("H
                param("VerticalInput", "Float")]
 
 
-def build(states, params):
+# The weak attack goes to the attack of the chosen ID.
+SPIDER_ATTACKS = [{"to": f"Attack{i}", "duration": 0.05, "conditions": [
+    {"parameter": "WeakAttack", "mode": "If"}, {"parameter": "AttackID", "mode": "Equals", "threshold": i}]}
+    for i in (0, 6, 7, 8, 9)]
+
+
+def build(states, params, bones=None, attacks=()):
     ctrl = copy.deepcopy(BASE)
+    if bones:
+        ctrl["bones"] = bones
+    ctrl["layers"][0]["anyStateTransitions"][:0] = copy.deepcopy(list(attacks))
     layer = ctrl["layers"][0]
     for s in layer["states"]:
         if s["name"] == "Locomotion":
@@ -107,7 +128,8 @@ def build(states, params):
     return ctrl
 
 
-for name, states, params in (("spider_hero", SPIDER_STATES, SPIDER_PARAMS), ("iron_hero", IRON_STATES, IRON_PARAMS)):
+for name, states, params, bones, attacks in (("spider_hero", SPIDER_STATES, SPIDER_PARAMS, BONES, SPIDER_ATTACKS),
+                                             ("iron_hero", IRON_STATES, IRON_PARAMS, None, ())):
     with open(f"data/animators/{name}.json", "w") as out:
-        json.dump(build(states, params), out, indent=1)
+        json.dump(build(states, params, bones, attacks), out, indent=1)
         out.write("\n")

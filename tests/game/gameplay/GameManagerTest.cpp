@@ -23,11 +23,15 @@
 #include "game/gameplay/HudButtons.h"
 #include "game/gameplay/PlayerButtonController.h"
 #include "game/gameplay/SmallActions.h"
+#include "game/gameplay/vCustomCombatSystem.h"
 #include "game/gameplay/vDriveVehicle.h"
 #include "game/gameplay/vFreeFlying.h"
+#include "game/gameplay/vHookController.h"
 #include "game/gameplay/vLandingRoll.h"
 #include "game/gameplay/vPhoneCall.h"
 #include "game/gameplay/vPlayerController.h"
+#include "game/gameplay/vRopeController.h"
+#include "game/gameplay/vStopCarController.h"
 #include "tests/game/AdsScripts/GameAdsSupport.h"
 #include "tests/testkit/TestWorld.h"
 
@@ -274,22 +278,28 @@ TEST_F(Bindings, KeyHooksConsumeTheirKeyOnce)
 TEST_F(Bindings, AbilityHooksActOnlyWithTheirTarget)
 {
     auto& manager = *hub->player->GetComponent<addons::controller::TpMeleeManager>();
-    EXPECT_EQ(hooks.attackId(manager), 0);
-    hub->player->gameObject().AddComponent<vCustomIronCombatSystem>().tmpattackID = 3;
-    EXPECT_EQ(hooks.attackId(manager), 3);
-    hub->player->gameObject().AddComponent<vCustomCombatSystem>().tmpattackID = 7;
+    EXPECT_EQ(hooks.attackId(manager), 0); // no enemy near
+    hub->player->GetComponent<vCustomCombatSystem>()->tmpattackID = 7;
     EXPECT_EQ(hooks.attackId(manager), 7);
+    engine::SceneObject& iron = Make("IronHero");
+    auto& ironManager = iron.AddComponent<addons::controller::TpMeleeManager>();
+    iron.AddComponent<vCustomIronCombatSystem>().tmpattackID = 3;
+    EXPECT_EQ(hooks.attackId(ironManager), 3);
 
+    // Without the template's own hook and stop-bus abilities first.
+    engine::Destroy(hub->player->GetComponent<vHookController>());
+    engine::Destroy(hub->player->GetComponent<vStopCarController>());
+    StepFrames(1);
     hooks.beforeJumpConditions(*cc); // no hook ability: nothing to do
     auto& hook = hub->player->gameObject().AddComponent<vHookController>();
-    hook.isHooked = true;
+    hook.isAvailable = false;
     hooks.beforeJumpConditions(*cc);
-    EXPECT_FALSE(hook.isHooked);
+    EXPECT_TRUE(hook.IsAvailable());
 
-    auto& rope = hub->player->gameObject().AddComponent<vRopeController>();
-    rope.isGrappling = true;
+    auto& rope = *hub->player->GetComponent<vRopeController>();
+    rope.isThrowing = true;
     hooks.climbEntry(*hub->player->GetComponent<addons::controller::TpFreeClimb>());
-    EXPECT_FALSE(rope.isGrappling);
+    EXPECT_FALSE(rope.isThrowing);
 
     engine::SceneObject& wind = Make("Wind");
     hub->wind = &wind;
