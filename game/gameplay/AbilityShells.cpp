@@ -14,4 +14,3 @@ ZK_REFLECT(vHookController, engine::Behaviour).method("ExitHook", &vHookControll
 ZK_REFLECT(vStopCarController, engine::Behaviour).method("OnStopCarEnd", &vStopCarController::OnStopCarEnd);
 ZK_REFLECT(vRopeController, engine::Behaviour).method("ForceExitGrappling", &vRopeController::ForceExitGrappling);
 ZK_REFLECT(vCustomCombatSystem, engine::Behaviour).field("tmpattackID", &vCustomCombatSystem::tmpattackID);
-ZK_REFLECT(vCustomIronCombatSystem, engine::Behaviour).field("tmpattackID", &vCustomIronCombatSystem::tmpattackID);

@@ -49,9 +49,3 @@ class vCustomCombatSystem : public engine::Behaviour
 public:
     int tmpattackID = 0;
 };
-
-class vCustomIronCombatSystem : public engine::Behaviour
-{
-public:
-    int tmpattackID = 0;
-};

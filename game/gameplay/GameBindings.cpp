@@ -14,6 +14,7 @@
 #include "game/gameplay/GameInput.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/PlayerButtonController.h"
+#include "game/gameplay/vCustomIronCombatSystem.h"
 #include "game/gameplay/vLandingRoll.h"
 
 namespace

@@ -21,6 +21,7 @@
 #include "game/gameplay/HudButtons.h"
 #include "game/gameplay/PlayerButtonController.h"
 #include "game/gameplay/SmallActions.h"
+#include "game/gameplay/vCustomIronCombatSystem.h"
 #include "game/gameplay/vDriveVehicle.h"
 #include "game/gameplay/vFreeFlying.h"
 #include "game/gameplay/vLandingRoll.h"
