@@ -88,7 +88,14 @@ def build(states, params):
     return ctrl
 
 
+# The volley leaves from the armoured hero's left hand.
+IRON_BONES = {"LeftHand": "pevis/hand_L", "RightHand": "pevis/hand_R", "LeftFoot": "pevis/foot_L"}
+
+
 for name, states, params in (("spider_hero", SPIDER_STATES, SPIDER_PARAMS), ("iron_hero", IRON_STATES, IRON_PARAMS)):
     with open(f"data/animators/{name}.json", "w") as out:
-        json.dump(build(states, params), out, indent=1)
+        ctrl = build(states, params)
+        if name == "iron_hero":
+            ctrl["bones"] = IRON_BONES
+        json.dump(ctrl, out, indent=1)
         out.write("\n")

@@ -137,7 +137,8 @@ TEST_F(Missiles, TwoContactsInOneStepGiveOneDamageOneImpactAndOneReturnAndARespa
     engine::SceneObject& b = Target({0.3f, 0, 10});
     MissileScript& m = Launch();
     StepSeconds(0.3);
-    const float total = (100 - a.GetComponent<HitPoint>()->CurrentPoint) + (100 - b.GetComponent<HitPoint>()->CurrentPoint);
+    const float total =
+        (100 - a.GetComponent<HitPoint>()->CurrentPoint) + (100 - b.GetComponent<HitPoint>()->CurrentPoint);
     EXPECT_FLOAT_EQ(total, 10);
     EXPECT_EQ(Spawned("YellowRocketImpact"), 1);
     EXPECT_FALSE(pool->IsSpawned(m.transform()));
