@@ -15,6 +15,7 @@
 #include "game/gameplay/missiles/MissileScript.h"
 #include "tests/testkit/TestWorld.h"
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -42,13 +43,19 @@ protected:
         missile = &MakeMissileTemplate<MissileScript>("IronMissile");
         impact = &engine().CreateObject("YellowRocketImpact", &engine().prototypeScene());
         impact->AddComponent<AutoDespawn>();
+        MakePool({missile, impact});
+        counter = &Make("Steps").AddComponent<StepCounter>();
+    }
+
+    // A pool "Citizen" of the templates, the one missiles use from now on.
+    void MakePool(std::initializer_list<engine::SceneObject*> templates)
+    {
         engine::SceneObject& host = Make("Pool");
         host.SetActive(false);
         pool = &host.AddComponent<addons::pools::SpawnPool>();
-        pool->items.push_back({engine::Ref<engine::SceneObject>(*missile), 2});
-        pool->items.push_back({engine::Ref<engine::SceneObject>(*impact), 2});
+        for (engine::SceneObject* t : templates)
+            pool->items.push_back({engine::Ref<engine::SceneObject>(*t), 2});
         host.SetActive(true);
-        counter = &Make("Steps").AddComponent<StepCounter>();
     }
 
     // A missile template of form T in the prototype scene.
