@@ -160,9 +160,16 @@ void vCustomIronCombatSystem::LaserStep()
     if (camera && laserEnd)
     {
         const Transform& eye = camera->transform();
-        engine::RaycastHit hit;
-        const bool struck = engine::Physics::Raycast(eye.position(), eye.forward(), hit, kLaserRange, laserMask);
-        laserEnd->transform().SetPosition(struck ? hit.point : eye.position() + eye.forward() * kLaserRange);
+        Vector3 end = eye.position() + eye.forward() * kLaserRange;
+        // The first hit beyond the hero's own body, which the camera looks past.
+        for (const engine::RaycastHit& hit :
+             engine::Physics::RaycastAll(eye.position(), eye.forward(), kLaserRange, laserMask))
+            if (const Transform* struck = hit.transform(); struck && !struck->IsChildOf(transform()))
+            {
+                end = hit.point;
+                break;
+            }
+        laserEnd->transform().SetPosition(end);
     }
     if (laserStart && laserEnd)
     {

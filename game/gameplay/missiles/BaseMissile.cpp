@@ -20,6 +20,71 @@ using engine::Quaternion;
 using engine::SceneObject;
 using engine::Vector3;
 
+namespace
+{
+
+// The active objects of a tag, gathered once per physics step for all the missiles that look during it (a volley
+// shares one walk of the scene). Outside a physics step every lookup walks the scene afresh. Nothing is freed
+// during the FixedUpdate pass and the lists go stale at the step's end, so the pointers never outlive the pass;
+// an entry deactivated meanwhile is skipped by the reader.
+class TaggedObjects final : public engine::EngineService
+{
+public:
+    explicit TaggedObjects(engine::Engine& engine) : engine_(engine)
+    {
+        engine.AddStageHook(engine::FrameStage::Physics, [this] { ++step_; });
+    }
+
+    const std::vector<SceneObject*>& Of(const std::string& tag)
+    {
+        if (!engine::Time::inFixedTimeStep())
+        {
+            fresh_ = engine_.FindAllWithTag(tag);
+            return fresh_;
+        }
+        for (List& list : lists_)
+            if (list.tag == tag)
+            {
+                if (list.step != step_) Refill(list);
+                return list.objects;
+            }
+        lists_.push_back({tag, step_, {}});
+        Refill(lists_.back());
+        return lists_.back().objects;
+    }
+
+private:
+    struct List
+    {
+        std::string tag;
+        uint64_t step = 0;
+        std::vector<SceneObject*> objects;
+    };
+    void Refill(List& list)
+    {
+        list.step = step_;
+        list.objects.clear();
+        engine_.ForEachObject(
+            [&](SceneObject& o)
+            {
+                if (o.activeInHierarchy() && o.CompareTag(list.tag)) list.objects.push_back(&o);
+                return true;
+            });
+    }
+
+    engine::Engine& engine_;
+    uint64_t step_ = 0;
+    std::vector<List> lists_;
+    std::vector<SceneObject*> fresh_;
+};
+
+const std::vector<SceneObject*>& Tagged(const std::string& tag)
+{
+    return engine::Engine::Current().Service<TaggedObjects>().Of(tag);
+}
+
+} // namespace
+
 void BaseMissile::SelectTarget()
 {
     switch (typeOfTarget)
@@ -39,7 +104,12 @@ void BaseMissile::SelectTarget()
 void BaseMissile::TargetEnemy()
 {
     if (time < timeToSetTarget || SelectedTarget) return;
-    SelectedTarget = engine::Engine::Current().FindWithTag(tagTargetName);
+    for (SceneObject* candidate : Tagged(tagTargetName))
+        if (candidate->activeInHierarchy())
+        {
+            SelectedTarget = candidate;
+            return;
+        }
 }
 
 void BaseMissile::TargetNearestEnemy(float min, float max)
@@ -47,8 +117,9 @@ void BaseMissile::TargetNearestEnemy(float min, float max)
     if (time < timeToSetTarget) return;
     const Vector3 here = transform().position();
     float best = std::numeric_limits<float>::infinity();
-    for (SceneObject* candidate : engine::Engine::Current().FindAllWithTag(tagTargetName))
+    for (SceneObject* candidate : Tagged(tagTargetName))
     {
+        if (!candidate->activeInHierarchy()) continue;
         const float d2 = Vector3(candidate->transform().position() - here).sqrMagnitude();
         if (d2 >= min * min && d2 <= max * max && d2 < best)
         {
@@ -62,7 +133,9 @@ void BaseMissile::TargetNearestEnemy(float min, float max)
 void BaseMissile::TargetRandomEnemy()
 {
     if (time < timeToSetTarget || SelectedTarget) return;
-    const std::vector<SceneObject*> all = engine::Engine::Current().FindAllWithTag(tagTargetName);
+    std::vector<SceneObject*> all;
+    for (SceneObject* candidate : Tagged(tagTargetName))
+        if (candidate->activeInHierarchy()) all.push_back(candidate);
     if (!all.empty()) SelectedTarget = all[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(all.size())))];
 }
 

@@ -33,7 +33,7 @@ protected:
             {"name": "Floor", "transform": {"position": {"x": 0, "y": -0.5, "z": 0}},
              "components": [{"type": "BoxCollider", "fields": {"size": {"x": 200, "y": 1, "z": 200}}}]},
             {"name": "LockOn", "components": [{"type": "LockOn"}]},
-            {"name": "Eye", "transform": {"position": {"x": 0, "y": 2, "z": 0}}, "components": [{"type": "Camera"}]},
+            {"name": "Eye", "transform": {"position": {"x": 0, "y": 1, "z": -2}}, "components": [{"type": "Camera"}]},
             {"name": "Hub", "components": [{"type": "GameManager", "fields": {
                 "mainCamera": {"ref": "Eye", "component": "Camera"}, "lockOnTarget": {"ref": "LockOn"}}}]},
             {"name": "Hero", "tag": "Player", "components": [
@@ -200,7 +200,8 @@ TEST_F(IronCombat, AShootPressPlaysTheShootAnimationWhoseEventLaunchesFiveMissil
 
 TEST_F(IronCombat, TheBeamEndsAtTheHitOr100MetresAheadAndGoesOffTenSecondsAfterTheFirstPress)
 {
-    engine::SceneObject& wall = Target({0, 2, 20}, "Untagged", false); // on the beam's layer, ahead of the eye
+    // On the beam's layer, ahead of the eye, which looks past the hero's own body.
+    engine::SceneObject& wall = Target({0, 1, 20}, "Untagged", false);
     auto* beam = engine::FindFirst<engine::LineRenderer>(true);
     GameInput::OnButtonDown(Key::LASER);
     StepFrames(1);
@@ -214,7 +215,7 @@ TEST_F(IronCombat, TheBeamEndsAtTheHitOr100MetresAheadAndGoesOffTenSecondsAfterT
 
     engine::Destroy(wall);
     StepSeconds(5);
-    EXPECT_NEAR(hero->laserEnd->transform().position().z, 100, 1e-3f);
+    EXPECT_NEAR(hero->laserEnd->transform().position().z, 98, 1e-3f); // 100 ahead of the eye
     GameInput::OnButtonDown(Key::LASER); // changes nothing: the 10 s run from the first press
     StepSeconds(4.9);
     EXPECT_TRUE(hero->isLaser);
