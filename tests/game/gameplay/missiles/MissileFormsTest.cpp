@@ -2,7 +2,10 @@
 
 #include "engine/core/Reflection.h"
 #include "engine/input/InputSystem.h"
+#include "engine/media/TextMesh.h"
 #include "engine/physics/Physics.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "game/gameplay/missiles/DemoScripts.h"
 #include "game/gameplay/missiles/Enemy.h"
 #include "game/gameplay/missiles/MissileSpawner.h"
@@ -221,9 +224,25 @@ TEST_F(MissileForms, HitPointsStopAtZeroAndReportTheDeathOnEveryLaterHit)
     auto& hp = *target.GetComponent<HitPoint>();
     auto& enemy = target.AddComponent<CountedEnemy>();
     hp.MaxHitPoint = 15;
+    SceneObject& bar = Make("Bar");
+    bar.AddComponent<engine::RectTransform>();
+    hp.CurrentHitPoint = bar.AddComponent<engine::Image>();
+    SceneObject& popUp = Part("PopUp");
+    SceneObject& label = Part("Label");
+    label.transform().SetParent(&popUp.transform(), false);
+    label.AddComponent<engine::TextMesh>();
+    hp.PopUpPrefab = popUp;
     StepFrames(1);
     hp.ApplyDamage(10);
     EXPECT_EQ(enemy.deaths, 0);
+    EXPECT_NEAR(bar.transform().localScale().x, 1.0f / 3, 1e-5f);
+    EXPECT_FLOAT_EQ(bar.transform().localScale().y, 1);
+    auto* shown = engine().FindFirst<engine::TextMesh>();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->text(), "10");
+    EXPECT_LE(Vector3::Distance(shown->transform().position(), target.transform().position()), 0.4f + 1e-5f);
+    StepSeconds(3.1);
+    EXPECT_EQ(engine().FindFirst<engine::TextMesh>(), nullptr); // the pop-up lasts 3 s
     hp.ApplyDamage(10);
     EXPECT_FLOAT_EQ(hp.CurrentPoint, 0);
     EXPECT_FLOAT_EQ(hp.hitRatio, 0);
