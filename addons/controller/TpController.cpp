@@ -71,6 +71,11 @@ void TpController::FixedUpdate()
     if (animator_ && animator_->updateMode() == engine::AnimatorUpdateMode::AnimatePhysics)
         rootMotionVelocity_ = animator_->deltaPosition() / dt;
     CheckGround(dt);
+    if (suspendMotor)
+    {
+        UpdateStamina(dt);
+        return;
+    }
     ControlCapsuleHeight();
     UpdateStamina(dt);
     UpdateMoveSpeed();

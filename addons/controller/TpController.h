@@ -99,6 +99,9 @@ public:
     bool disableCheckGround = false;
     bool disableSnapToGround = false;
     bool disableAnimations = false;
+    // An ability moves the body itself (flight): the motor keeps the ground distance and the stamina current
+    // but leaves velocity, rotation, capsule and gravity to it.
+    bool suspendMotor = false;
 
     // ---- Parts -----------------------------------------------------------------------------------------
     engine::Animator* animator() const { return animator_.Get(); }

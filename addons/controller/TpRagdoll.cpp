@@ -1,7 +1,9 @@
 #include "addons/controller/TpRagdoll.h"
 
+#include "addons/controller/TpHealth.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/Time.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -13,10 +15,20 @@ void TpRagdoll::Awake()
     SetBones(false);
 }
 
+void TpRagdoll::Update()
+{
+    if (!active_ || !(recoverSeconds > 0)) return;
+    const TpHealth* health = GetComponent<TpHealth>();
+    if (health && health->isDead()) return;
+    down_ += engine::Time::deltaTime();
+    if (down_ >= recoverSeconds) DeactivateRagdoll();
+}
+
 void TpRagdoll::ActivateRagdoll()
 {
     if (active_) return;
     active_ = true;
+    down_ = 0;
     SetBones(true);
 }
 
@@ -43,6 +55,7 @@ void TpRagdoll::SetBones(bool ragdoll)
 }
 
 ZK_REFLECT(TpRagdoll, TpBehaviour)
+    .field("recoverSeconds", &TpRagdoll::recoverSeconds)
     .method("ActivateRagdoll", &TpRagdoll::ActivateRagdoll)
     .method("DeactivateRagdoll", &TpRagdoll::DeactivateRagdoll);
 

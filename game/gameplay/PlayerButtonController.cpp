@@ -65,7 +65,7 @@ void IronheroButtonController::SetPlayer(vPlayerController* hero)
 void IronheroButtonController::UpdateUI()
 {
     const addons::controller::TpController& cc = *playerCc;
-    const bool noFlight = !playerFly || playerFly->FlyingState == 0;
+    const bool noFlight = !playerFly || playerFly->FlyingState() == 0;
     Show(btRoll, cc.isGrounded && noFlight);
     Show(btJump, cc.isGrounded && noFlight);
     Show(btFly, noFlight);

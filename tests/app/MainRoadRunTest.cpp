@@ -2,12 +2,8 @@
 // it walks off the far edge, rolls on landing and walks up to a parked car, whose door zone shows the car button;
 // tapping it walks the hero to the door handle, opens the door and seats it. The trace shows the states and
 // positions, the same on every run.
-#include "app/App.h"
-#include "tests/testkit/TestWorld.h"
+#include "tests/app/ScriptRun.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -16,49 +12,11 @@
 namespace
 {
 
-namespace fs = std::filesystem;
+using zk::testkit::TraceValue;
 
-// The script's records and watched animator states, as "action target value" lines.
 std::vector<std::string> RunMainRoad()
 {
-    std::string pattern = (fs::temp_directory_path() / "zk_main_road_XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) return {"no temporary directory"};
-    const fs::path state = pattern;
-    const fs::path data = fs::path(ZK_SOURCE_DIR) / "data";
-    std::vector<std::string> args = {
-        "zarvok",      "run",          "--script",   (data / "scripts/main_road.json").string(),
-        "--fast",      "--quiet",      "--data-dir", data.string(),
-        "--state-dir", state.string(), "--trace",    (state / "trace.jsonl").string()};
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    zk::testkit::LogCapture log;
-    std::vector<std::string> lines;
-    if (zarvok::RunApp(static_cast<int>(argv.size()), argv.data()) != 0) lines.push_back("run failed");
-    for (const std::string& error : log.Errors())
-        lines.push_back("error " + error);
-    std::ifstream in(state / "trace.jsonl");
-    for (std::string line; std::getline(in, line);)
-    {
-        const auto j = nlohmann::json::parse(line);
-        if (j["sdk"] != "script") continue;
-        const auto& d = j["data"];
-        if (d["action"] == "record" || d["action"] == "animatorState")
-            lines.push_back(d["action"].get<std::string>() + " " + d["target"].get<std::string>() + " " +
-                            d["value"].dump());
-    }
-    std::error_code ec;
-    fs::remove_all(state, ec);
-    return lines;
-}
-
-// The value at the end of a line: a record, a quoted text or a single word.
-nlohmann::json Value(const std::string& line)
-{
-    auto at = line.find('{');
-    if (at == std::string::npos) at = line.find('"');
-    if (at == std::string::npos) at = line.rfind(' ') + 1;
-    return nlohmann::json::parse(line.substr(at));
+    return zk::testkit::RunScriptTrace("main_road.json", {"record", "animatorState"});
 }
 
 TEST(MainRoadRun, TheSeatedHeroWalksClimbsToARoofDropsOffRollsAndGetsIntoACarTheSameEveryRun)
@@ -68,12 +26,12 @@ TEST(MainRoadRun, TheSeatedHeroWalksClimbsToARoofDropsOffRollsAndGetsIntoACarThe
     EXPECT_EQ(lines.front(), "record Hero state \"StartSit\"");
     std::vector<std::string> states;
     for (const std::string& line : lines)
-        if (line.starts_with("animatorState")) states.push_back(Value(line).get<std::string>());
+        if (line.starts_with("animatorState")) states.push_back(TraceValue(line).get<std::string>());
     EXPECT_EQ(states, (std::vector<std::string>{"Free Movement", "Airborne", "Free Movement", "Airborne", "LandingRoll",
                                                 "Free Movement", "CarWalk", "OpenCarDoor", "SitCar"}));
     std::vector<nlohmann::json> positions;
     for (const std::string& line : lines)
-        if (line.starts_with("record Hero Transform.position")) positions.push_back(Value(line));
+        if (line.starts_with("record Hero Transform.position")) positions.push_back(TraceValue(line));
     ASSERT_EQ(positions.size(), 5u);
     EXPECT_GT(positions[1]["x"].get<double>() - positions[0]["x"].get<double>(), 3.0); // walked to the wall
     EXPECT_NEAR(positions[2]["y"].get<double>(), 34.0, 0.1);                           // up on the roof
@@ -81,7 +39,7 @@ TEST(MainRoadRun, TheSeatedHeroWalksClimbsToARoofDropsOffRollsAndGetsIntoACarThe
     EXPECT_GT(positions[4]["x"].get<double>(), 66.0);                                  // in the door zone
     EXPECT_EQ(lines[12], "record Hero state \"Free Movement\"");
     EXPECT_EQ(lines[17], "record ParkedCar0/SitPoint/Hero state \"SitCar\""); // seated on the car's sit point
-    EXPECT_EQ(Value(lines[18]), (nlohmann::json{{"x", 0.0}, {"y", 0.0}, {"z", 0.0}}));
+    EXPECT_EQ(TraceValue(lines[18]), (nlohmann::json{{"x", 0.0}, {"y", 0.0}, {"z", 0.0}}));
 
     EXPECT_EQ(RunMainRoad(), lines);
 }

@@ -52,12 +52,31 @@ SPIDER_STATES = [
 SPIDER_PARAMS = [param("HookState", "Int"), param("GrapplingRopeState", "Int"), param("HookCar", "Bool"),
                  param("IsFly", "Bool"), param("CarStopEnd", "Trigger"), param("air_hit", "Trigger")]
 
+def flight_state(name, length=1.0, motion=None, tag=None, loop=False, to="Free Flying"):
+    """A flight clip: back to "Free Flying" at its end (looping ones stay), and to the ground pose once the
+    flight state is 0. Idle poses give way to "Free Flying" as soon as the hero moves."""
+    s = state(name, length, tag=tag, loop=loop, back=False)
+    if motion:
+        s["rootMotion"] = {"velocity": motion}
+    s["transitions"] = [{"to": "Free Movement", "conditions": [{"parameter": "FlyingState", "mode": "Equals",
+                                                                "threshold": 0}], "duration": 0.1}]
+    if not loop:
+        s["transitions"].append({"to": to, "hasExitTime": True, "exitTime": 1.0, "duration": 0.1})
+    if name.startswith("FlyingIdle_"):
+        s["transitions"].append({"to": to, "conditions": [{"parameter": "InputMagnitude", "mode": "Greater",
+                                                           "threshold": 0.1}], "duration": 0.25})
+    return s
+
+
+# Escapes dodge 3 m of clip motion (6 m at the flight's multiplier 2); sprint rolls swing aside while going on.
+ESCAPES = {"F": [0, 0, 5], "B": [0, 0, -5], "R": [5, 0, 0], "L": [-5, 0, 0]}
+ROLLS = {"L": [-4, 0, 8], "R": [4, 0, 8], "U": [0, 4, 8]}
 IRON_STATES = [
-    state("Free Flying", loop=True, back=False),
-    *[state(f"FlyingIdle_{i}", loop=True, back=False) for i in range(3)],
-    state("FlyingToSprint", 0.5, back=False),
-    *[state(f"FlyingEscape_{d}", 0.6, tag="IsFlyingEscape", back=False) for d in "FBRL"],
-    *[state(f"FlyingSprintRoll_{d}", 0.6, tag="IsFlyingSprintRoll", back=False) for d in "LRU"],
+    flight_state("Free Flying", loop=True),
+    *[flight_state(f"FlyingIdle_{i}", loop=True) for i in ("HandsOnWaist", "CrossArms", "HasWeapon")],
+    flight_state("FlyingToSprint", 0.5),
+    *[flight_state(f"FlyingEscape_{d}", 0.6, v, tag="IsFlyingEscape") for d, v in ESCAPES.items()],
+    *[flight_state(f"FlyingSprintRoll_{d}", 0.6, v, tag="IsFlyingSprintRoll") for d, v in ROLLS.items()],
     state("iron_shoot", 0.5, ["OnIronShoot"]),
 ]
 IRON_PARAMS = [param("FlyingState", "Int"), param("IdleRandom", "Int"), param("HorizontalInput", "Float"),

@@ -182,6 +182,26 @@ TEST_F(HealthAndRagdoll, DeathRaisesOnceAndThrowsTheHeroIntoItsRagdoll)
     EXPECT_FALSE(hero.isDead());
 }
 
+TEST_F(HealthAndRagdoll, ALivingCharacterGetsUpAfterItsRagdollTimeTheDeadStayDown)
+{
+    Floor();
+    TpController& hero = Hero({0, 0.05f, 0});
+    TpRagdoll& ragdoll = hero.gameObject().AddComponent<TpRagdoll>();
+    Steps(5);
+    ragdoll.ActivateRagdoll(); // thrown, alive
+    Seconds(2.9);
+    EXPECT_TRUE(ragdoll.isActive());
+    Seconds(0.2);
+    EXPECT_FALSE(ragdoll.isActive());
+    EXPECT_TRUE(hero.capsule()->enabled());
+    EXPECT_FALSE(hero.body()->isKinematic());
+
+    hero.TakeDamage({200, {}});
+    ASSERT_TRUE(ragdoll.isActive());
+    Seconds(5);
+    EXPECT_TRUE(ragdoll.isActive());
+}
+
 TEST_F(HealthAndRagdoll, UseActionAndTriggerStayReportThePlayer)
 {
     Floor();

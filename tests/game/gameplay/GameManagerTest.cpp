@@ -61,7 +61,8 @@ protected:
     {
         // The ad world reads a data directory of its own: the heroes come from the repository's.
         for (const char* file : {"templates/Heroes/spiderHero.json", "templates/Heroes/ironHero.json",
-                                 "animators/spider_hero.json", "animators/iron_hero.json"})
+                                 "animators/spider_hero.json", "animators/iron_hero.json",
+                                 "templates/Effects/HardLandingStart.json", "templates/Effects/HardLandingCrater.json"})
         {
             std::ifstream in(std::filesystem::path(ZK_SOURCE_DIR) / "data" / file);
             std::stringstream text;
@@ -388,14 +389,15 @@ TEST_F(Bindings, BoostGaugeDrainsIn12Point5SecondsOfSprintAndRefillsIn15)
     auto& gauge = FillImage(object);
     auto& boost = object.AddComponent<ButtonSpeedUp>();
     boost.process = gauge;
-    auto& flight = hub->player->gameObject().AddComponent<vFreeFlying>();
-    hub->player->tpInput->SetEnabled(false); // the test holds the sprint state itself
+    auto& flight = hub->player->gameObject().AddComponent<vFreeFlyingMelee>();
+    hub->player->tpInput->SetEnabled(false); // the test holds the sprint and flight state itself
+    flight.SetEnabled(false);
+    flight.isOnAction = true;
     StepFrames(1);
 
     boost.OnSpeedUpDown();
     EXPECT_TRUE(input->GetKeyPress(Key::SPEED));
     boost.OnSpeedUpUp();
-    flight.isSprint = true;
     double sprinted = 0;
     while (boost.isActive && sprinted < 20)
     {
@@ -404,7 +406,7 @@ TEST_F(Bindings, BoostGaugeDrainsIn12Point5SecondsOfSprintAndRefillsIn15)
         sprinted += kFrame;
     }
     EXPECT_NEAR(sprinted, 12.5, 0.05);
-    EXPECT_FALSE(flight.isSprint); // the empty gauge cancels the flight's sprint
+    EXPECT_FALSE(cc->isSprinting); // the empty gauge cancels the flight's sprint
     EXPECT_EQ(gauge.fillAmount(), 0);
 
     StepSeconds(14.9);
@@ -462,12 +464,13 @@ TEST_F(Bindings, PanelsShowButtonsByGroundLevelFallAndFlight)
     engine::SceneObject& left = Make("btLeft");
     ironPanel.btLand = &land;
     ironPanel.btLeft = &left;
-    auto& flight = hub->player->gameObject().AddComponent<vFreeFlying>();
+    auto& flight = hub->player->gameObject().AddComponent<vFreeFlyingMelee>();
+    flight.SetEnabled(false);
     ironPanel.SetPlayer(hub->player.Get());
     for (const auto& [state, sprinting] : std::vector<std::pair<int, bool>>{{0, false}, {2, false}, {1, true}})
     {
         SCOPED_TRACE(state);
-        flight.FlyingState = state;
+        flight.flyingState = state;
         cc->isSprinting = sprinting;
         ironPanel.UpdateUI();
         EXPECT_EQ(land.activeSelf(), state != 0);
