@@ -21,7 +21,6 @@
 #include "engine/ui/Text.h"
 #include "game/AdsScripts/BreakTime.h"
 #include "game/AdsScripts/Constant.h"
-#include "game/gameplay/AbilityShells.h"
 #include "game/gameplay/AutoDespawn.h"
 #include "game/gameplay/ButtonUnlockHero.h"
 #include "game/gameplay/HudButtons.h"

@@ -1,7 +1,7 @@
 // The armoured-hero script: in scene_night the player changes to the armoured hero, takes off, flies back from
 // the buildings, escapes, sprints, rolls, slows, lands softly, climbs past 10 m on Space, lands hard and sprints
-// from the ground into a building. The trace shows the flight's states, events and figures in order, the same on
-// every run.
+// from the ground into a building, where it fires a volley of missiles and the laser. The trace shows the flight's
+// states, events and figures in order, the same on every run.
 #include "tests/app/AppRun.h"
 
 #include <cstdio>
@@ -96,6 +96,26 @@ TEST_F(ArmouredHeroRun, TheHeroFliesDodgesSprintsRollsLandsSoftAndHardAndCrashes
     float x = 0, y = -1, z = 0;
     EXPECT_EQ(std::sscanf(lines[at[16]].c_str(), "log flight crater %f %f %f", &x, &y, &z), 3);
     EXPECT_NEAR(y, 0.1f, 0.01f); // the street's height plus 0.1
+
+    // Then the combat: the rocket button's animation fires five missiles that end at the building ahead, and the
+    // laser button casts the beam for 10 s.
+    size_t combat = at.back();
+    for (int i = 1; i <= 5; ++i)
+    {
+        combat = Find(lines, "log missile spawn " + std::to_string(i), combat);
+        ASSERT_LT(combat, lines.size()) << "missile " << i;
+        EXPECT_TRUE(StartsWith(lines[Find(lines, "log missile", combat + 1)], "log missile contact")) << i;
+    }
+    EXPECT_EQ(Find(lines, "log missile spawn 6", 0), lines.size());
+    const size_t on = Find(lines, "log beam on", combat);
+    const size_t off = Find(lines, "log beam off", on);
+    ASSERT_LT(off, lines.size());
+    std::vector<std::string> laser;
+    for (size_t i = combat; i < lines.size(); ++i)
+        if (StartsWith(lines[i], "record ironHero(Clone) vCustomIronCombatSystem.isLaser")) laser.push_back(lines[i]);
+    EXPECT_EQ(laser, (std::vector<std::string>{"record ironHero(Clone) vCustomIronCombatSystem.isLaser true",
+                                               "record ironHero(Clone) vCustomIronCombatSystem.isLaser true",
+                                               "record ironHero(Clone) vCustomIronCombatSystem.isLaser false"}));
     EXPECT_EQ(RunArmouredHero(), lines);
 }
 

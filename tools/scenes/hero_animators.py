@@ -128,8 +128,12 @@ def build(states, params, bones=None, attacks=()):
     return ctrl
 
 
+# The volley leaves from the armoured hero's left hand.
+IRON_BONES = {"LeftHand": "pevis/hand_L", "RightHand": "pevis/hand_R", "LeftFoot": "pevis/foot_L"}
+
+
 for name, states, params, bones, attacks in (("spider_hero", SPIDER_STATES, SPIDER_PARAMS, BONES, SPIDER_ATTACKS),
-                                             ("iron_hero", IRON_STATES, IRON_PARAMS, None, ())):
+                                             ("iron_hero", IRON_STATES, IRON_PARAMS, IRON_BONES, ())):
     with open(f"data/animators/{name}.json", "w") as out:
         json.dump(build(states, params, bones, attacks), out, indent=1)
         out.write("\n")
