@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/media/ParticleSystem.h"
 #include "game/gameplay/GameManager.h"
+#include "game/gameplay/GameOver.h"
 
 void vPlayerController::Awake()
 {
@@ -16,6 +17,7 @@ void vPlayerController::Awake()
     {
         cc->onGrounded.Add(*this, [this] { OnEnterGround(); });
         cc->onExitGround.Add(*this, [this] { OnExitGround(); });
+        cc->onDead.Add(*this, [this](engine::SceneObject& hero) { OnDead(hero); });
     }
 }
 
@@ -40,6 +42,13 @@ void vPlayerController::OnEnterGround()
 void vPlayerController::OnExitGround()
 {
     if (GameManager* hub = GameManager::Instance()) hub->OnExitGround();
+}
+
+void vPlayerController::OnDead(engine::SceneObject& /*hero*/)
+{
+    const GameManager* hub = GameManager::Instance();
+    engine::SceneObject* view = hub != nullptr ? hub->gameoverView.Get() : nullptr;
+    if (GameOver* gameOver = view != nullptr ? view->GetComponent<GameOver>() : nullptr) gameOver->Init();
 }
 
 void vPlayerController::ActiveGirl()
