@@ -44,7 +44,7 @@ void EnemyController::OnHitGround()
     const engine::Vector3 at = transform().position();
     if (addons::pools::SpawnPool* pool = addons::pools::PoolManager::Find("Citizen"))
         if (engine::Transform* fx = pool->Spawn("FloorHit0", at, engine::Quaternion::identity()))
-            if (auto* despawn = fx->gameObject().GetComponent<AutoDespawn>()) despawn->Init();
+            AutoDespawn::Play(*fx);
     addons::sound::SoundManager::PlaySound3D("Explosion", transform());
 }
 

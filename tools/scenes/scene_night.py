@@ -3,6 +3,8 @@
 and the HUD canvas. Run from the repository root."""
 import json
 
+import night_city_life
+
 HUD = "HUD"
 
 
@@ -158,7 +160,7 @@ hud = ui(HUD, {"type": "Canvas"}, children=[
     # Objects the mission, tutorial and screen components take over.
     ui("MissionPanel", active=False), ui("MissionComplete", active=False), ui("MissionFailed", active=False),
     ui("LevelUp", {"type": "UILevelUp"}, active=False), ui("NewHero", {"type": "UINewHero"}, active=False),
-    ui("GameOver", active=False), ui("Arrow", active=False),
+    night_city_life.game_over_view(HUD, ui, image, call), ui("Arrow", active=False),
     ui("Minimap", image(), {"type": "MinimapRenderer", "fields": {
        "cameraNode": {"ref": "MinimapCamera", "component": "Transform"}, "mapScale": 1}},
        children=[ui("MinimapCover", image())]),
@@ -207,8 +209,10 @@ scene = {"objects": [
     {"instance": "Heroes/spiderHero", "name": "Hero",
      "transform": {"position": {"x": 12, "y": 0.05, "z": 27.5}, "rotation": {"x": 0, "y": 90, "z": 0}}},
     *parked,
+    *night_city_life.nodes(),
     hud,
 ]}
+night_city_life.write_assets()
 
 with open("data/scenes/scene_night.json", "w") as out:
     json.dump(scene, out, indent=1)

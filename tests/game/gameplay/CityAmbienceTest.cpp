@@ -178,8 +178,8 @@ class Ambience : public zk::testkit::TestWorld
 protected:
     Ambience()
     {
+        // Like the city kit's effects, the template has no AutoDespawn of its own.
         engine::SceneObject& fx = engine().CreateObject("FloorHit0", &engine().prototypeScene());
-        fx.AddComponent<AutoDespawn>();
         engine::SceneObject& poolObject = Make("Citizen");
         poolObject.SetActive(false);
         pool = &poolObject.AddComponent<addons::pools::SpawnPool>();
