@@ -4,6 +4,7 @@ and the HUD canvas. Run from the repository root."""
 import json
 
 import night_city_life
+import night_missions
 
 HUD = "HUD"
 
@@ -213,6 +214,8 @@ scene = {"objects": [
     hud,
 ]}
 night_city_life.write_assets()
+
+night_missions.add(scene, hud, hub_fields)
 
 with open("data/scenes/scene_night.json", "w") as out:
     json.dump(scene, out, indent=1)
