@@ -62,8 +62,23 @@ def game_over_view(hud, ui, image, call):
                   button("btReplay", "OnReplayClick")])])
 
 
+# An enemy on the pavement east of the missions' goal and the zone that sets it on the hero: a stand-in for the
+# missions to come.
+AMBUSH_ENEMY = (31, 17.5)
+AMBUSH_ZONE = (25, 17.5)
+
+
+def ambush():
+    ex, ez = AMBUSH_ENEMY
+    zx, zz = AMBUSH_ZONE
+    return [{"instance": "Enemy", "name": "Enemy", "transform": {"position": {"x": ex, "y": 0, "z": ez}}},
+            {"name": "AmbushZone", "transform": {"position": {"x": zx, "y": 0, "z": zz}}, "components": [
+                {"type": "SphereCollider", "fields": {"isTrigger": True, "radius": 1.5, "center": {"x": 0, "y": 1, "z": 0}}},
+                {"type": "EnemyTrigger", "fields": {"enemies": [{"ref": "Enemy", "component": "TpMeleeAI"}]}}]}]
+
+
 def nodes():
-    return [citizen_manager(), {"name": "Demonstration", "components": [{"type": "Demonstration"}]}]
+    return [citizen_manager(), {"name": "Demonstration", "components": [{"type": "Demonstration"}]}, *ambush()]
 
 
 def _write(path, data):

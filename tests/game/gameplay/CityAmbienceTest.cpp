@@ -8,8 +8,11 @@
 #include "engine/core/Transform.h"
 #include "engine/media/Screen.h"
 #include "engine/media/TrailRenderer.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "game/gameplay/AutoDespawn.h"
 #include "game/gameplay/CitizenManager.h"
+#include "game/gameplay/EnemyTrigger.h"
 #include "game/gameplay/GameManager.h"
 #include "tests/testkit/TestWorld.h"
 
@@ -292,6 +295,40 @@ TEST_F(Ambience, TheDetailBiasIsTenTimesTheRunsFirstValueHoweverOftenTheCityLoad
         StepFrames(1);
         EXPECT_FLOAT_EQ(engine::QualitySettings::lodBias(), 15.0f) << load;
     }
+}
+
+// The zone sets its living enemies on the first "Player" to step in, once; other bodies leave them be.
+TEST_F(Ambience, AnEnemyZoneSetsItsEnemiesOnThePlayerOnce)
+{
+    const auto body = [&](const std::string& name, const std::string& tag) -> engine::SceneObject& {
+        return MakeBody(name, tag, {10, 0, 0});
+    };
+    engine::SceneObject& zone = Make("Zone");
+    zone.AddComponent<engine::SphereCollider>().SetIsTrigger(true);
+    auto& trigger = zone.AddComponent<EnemyTrigger>();
+    auto* alive = Enemy("Alive").GetComponent<TpMeleeAI>();
+    auto* dead = Enemy("Dead").GetComponent<TpMeleeAI>();
+    trigger.enemies = {alive, dead};
+    engine::SceneObject& hero = body("Hero", "Player");
+    engine::SceneObject& citizen = body("Citizen", "Untagged");
+    StepFrames(2);
+    dead->ChangeHealth(-1000);
+
+    citizen.transform().SetPosition({0, 0, 0});
+    StepFrames(3);
+    EXPECT_EQ(alive->currentTarget(), nullptr);
+    hero.transform().SetPosition({0, 0, 0});
+    StepFrames(3);
+    EXPECT_EQ(alive->currentTarget(), &hero.transform());
+    EXPECT_EQ(dead->currentTarget(), nullptr);
+
+    // Out and in again, after the enemy let go: no second call.
+    alive->SetCurrentTarget(nullptr);
+    hero.transform().SetPosition({10, 0, 0});
+    StepFrames(3);
+    hero.transform().SetPosition({0, 0, 0});
+    StepFrames(3);
+    EXPECT_EQ(alive->currentTarget(), nullptr);
 }
 
 } // namespace
