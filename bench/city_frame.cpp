@@ -1,8 +1,9 @@
-// The full city frame (scene_night: hub, HUD, rope hero, parked cars, 15 citizens, 20 traffic cars, 5 enemies and
-// 10 pooled effects kept alive) beside the bare physics step of the same world (its bodies and colliders at the
-// same poses, no game code), one physics step a frame on a manual clock, in one run; then both again at four times
-// the actors. Prints the frame / physics ratio (target <= 1.5), how the cost above the physics step grows with four
-// times the actors (target <= 4.4) and the peak resident memory of the city (target <= 100 MB).
+// The full city frame (scene_night: hub, HUD, rope hero, parked cars, 15 citizens, 20 traffic cars, 5 enemies
+// beside the scene's own, a mission and 10 pooled effects kept alive) beside the bare physics step of the same world
+// (its bodies and colliders at the same poses, replaying the city's recorded motion, no game code), one physics step
+// a frame on a manual clock, in one run; then both again at four times the actors. Prints the frame / physics ratio
+// (target <= 1.5), how the cost above the physics step grows with four times the actors (target <= 4.4) and the
+// peak resident memory of the city (target <= 100 MB).
 //
 //   cmake --preset release && cmake --build --preset release --target bench_city_frame
 //   ./build/release/bench/bench_city_frame
@@ -28,6 +29,7 @@
 #include "game/gameplay/CitizenManager.h"
 #include "game/gameplay/CityAmbience.h"
 #include "game/gameplay/GameManager.h"
+#include "game/gameplay/GameMisison.h"
 #include "game/gameplay/vPlayerController.h"
 #include "sdk/sandbox/Sandbox.h"
 
@@ -98,7 +100,7 @@ struct Base
 
 struct Counts
 {
-    int citizens = 0, cars = 0, enemies = 0, effects = 0, bodies = 0, colliders = 0;
+    int citizens = 0, cars = 0, enemies = 0, effects = 0, missions = 0, bodies = 0, colliders = 0;
 };
 
 Counts CountActors(engine::Engine& e)
@@ -110,6 +112,7 @@ Counts CountActors(engine::Engine& e)
     c.enemies = static_cast<int>(e.FindAll<EnemyController>().size());
     if (const addons::pools::SpawnPool* pool = addons::pools::PoolManager::Find("Citizen"))
         c.effects = pool->SpawnedCount("FloorHit0");
+    if (const GameMisison* director = GameMisison::instance()) c.missions = director->currentMission ? 1 : 0;
     c.bodies = static_cast<int>(e.FindAll<engine::Rigidbody>().size());
     c.colliders = static_cast<int>(e.FindAll<engine::Collider>().size());
     return c;
@@ -147,6 +150,8 @@ struct City : Base
             for (int i = 0; i < kEnemies * scale && i < static_cast<int>(points.size()); ++i)
                 engine::Instantiate(*enemy, points[static_cast<size_t>(i)], engine::Quaternion::identity());
         }
+        // A mission running (its countdown on the HUD, its goal on the arrow and the minimap).
+        if (GameMisison* director = GameMisison::instance()) director->StartNewMission();
         auto& keeper = engine->CreateObject("Effects").AddComponent<EffectKeeper>();
         keeper.count = kEffects * scale;
         keeper.around = hero;
@@ -338,9 +343,9 @@ int main(int argc, char** argv)
     for (const int scale : {1, 4})
     {
         const Counts& c = gCounts[scale];
-        std::printf("x%d: %d citizens, %d cars, %d enemies, %d effects; %d bodies, %d colliders; frame %.1f us, "
-                    "physics %.1f us\n",
-                    scale, c.citizens, c.cars, c.enemies, c.effects, c.bodies, c.colliders,
+        std::printf("x%d: %d citizens, %d cars, %d enemies, %d effects, %d mission; %d bodies, %d colliders; frame "
+                    "%.1f us, physics %.1f us\n",
+                    scale, c.citizens, c.cars, c.enemies, c.effects, c.missions, c.bodies, c.colliders,
                     gBestNanos["city" + std::to_string(scale)] / 1000.0,
                     gBestNanos["physics" + std::to_string(scale)] / 1000.0);
     }

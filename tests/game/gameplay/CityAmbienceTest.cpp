@@ -14,6 +14,7 @@
 #include "game/gameplay/CitizenManager.h"
 #include "game/gameplay/EnemyTrigger.h"
 #include "game/gameplay/GameManager.h"
+#include "game/gameplay/vPlayerController.h"
 #include "tests/testkit/TestWorld.h"
 
 #include <algorithm>
@@ -295,6 +296,24 @@ TEST_F(Ambience, TheDetailBiasIsTenTimesTheRunsFirstValueHoweverOftenTheCityLoad
         StepFrames(1);
         EXPECT_FLOAT_EQ(engine::QualitySettings::lodBias(), 15.0f) << load;
     }
+}
+
+// Without a node of its own the ring lives around the hub hero's pelvis, taken up as soon as there is a hero.
+TEST_F(Ambience, CitizensLiveAroundTheHubHerosPelvisByDefault)
+{
+    auto& hub = Make("GameManager").AddComponent<GameManager>();
+    auto& manager = Make("Citizens").AddComponent<CitizenManager>();
+    StepFrames(1);
+    EXPECT_EQ(manager.player.Get(), nullptr);
+
+    engine::SceneObject& hero = Make("Hero");
+    engine::SceneObject& pelvis = Make("pevis");
+    pelvis.transform().SetParent(&hero.transform());
+    auto& glue = hero.AddComponent<vPlayerController>();
+    glue.pevis = pelvis.transform();
+    hub.player = glue;
+    StepFrames(1);
+    EXPECT_EQ(manager.player.Get(), &pelvis.transform());
 }
 
 // The zone sets its living enemies on the first "Player" to step in, once; other bodies leave them be.
