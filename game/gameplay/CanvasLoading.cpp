@@ -41,6 +41,12 @@ void CanvasLoading::Start()
     StartLoading(FirstScene, FirstMinTime);
 }
 
+void CanvasLoading::OnDisable()
+{
+    // Its routine ends with it; a later start must not wait for a load nothing drives.
+    busy_ = false;
+}
+
 void CanvasLoading::OnDestroy()
 {
     if (listening_) engine::SceneManager::sceneLoaded().Remove(sceneLoadedToken_);

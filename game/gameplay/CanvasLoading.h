@@ -45,6 +45,7 @@ public:
 
     void Start() override;
     void Update() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
 private:
