@@ -4,6 +4,11 @@
 
 #include "engine/core/Component.h"
 
+namespace engine
+{
+class Transform;
+}
+
 class AutoDespawn : public engine::Behaviour
 {
 public:
@@ -11,4 +16,7 @@ public:
 
     void Init();
     void Despawn();
+
+    // Starts a pooled effect, giving it an AutoDespawn with the default time when its template has none.
+    static void Play(engine::Transform& effect);
 };

@@ -3,6 +3,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/assets/SceneManager.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -40,6 +41,12 @@ void CanvasLoading::Start()
     StartLoading(FirstScene, FirstMinTime);
 }
 
+void CanvasLoading::OnDisable()
+{
+    // Its routine ends with it; a later start must not wait for a load nothing drives.
+    busy_ = false;
+}
+
 void CanvasLoading::OnDestroy()
 {
     if (listening_) engine::SceneManager::sceneLoaded().Remove(sceneLoadedToken_);
@@ -55,6 +62,12 @@ void CanvasLoading::SetBar(float value)
 
 void CanvasLoading::StartLoading(const std::string& name, float minTime)
 {
+    if (busy_)
+    {
+        engine::Log::Warningf("CanvasLoading: {} is still loading; {} ignored", sceneName, name);
+        return;
+    }
+    busy_ = true;
     // 1.
     timeCount = 0;
     minLoadingTime = minTime;
@@ -65,7 +78,6 @@ void CanvasLoading::StartLoading(const std::string& name, float minTime)
     // 2.
     if (engine::Animator* a = blackView.Get()) a->Play(BlackState, 0, 0);
     // 3.
-    StopRoutine(load_);
     load_ = StartRoutine(Load());
 }
 
@@ -73,7 +85,11 @@ engine::Routine CanvasLoading::Load()
 {
     co_await engine::WaitSeconds(LoadDelay);
     engine::AsyncOperation operation = engine::SceneManager::LoadSceneAsync(sceneName);
-    if (!operation) co_return;
+    if (!operation)
+    {
+        EndLoad();
+        co_return;
+    }
     operation.SetAllowSceneActivation(false);
     bool activated = false;
     while (!operation.isDone())
@@ -85,6 +101,7 @@ engine::Routine CanvasLoading::Load()
                 operation.SetAllowSceneActivation(true);
                 Constant::LogFirstLoadingEnd();
                 activated = true;
+                busy_ = false;
             }
         }
         else
@@ -93,6 +110,14 @@ engine::Routine CanvasLoading::Load()
         }
         co_await engine::NextFrame();
     }
+    EndLoad();
+}
+
+void CanvasLoading::EndLoad()
+{
+    busy_ = false;
+    // Only the first load may be cut short by an app-open ad.
+    openAds = false;
 }
 
 void CanvasLoading::Update()

@@ -37,21 +37,27 @@ public:
     int index = 0; // fade phase: 0 before the scene has loaded, 1 after
     bool openAds = false;
 
+    // Ignored while an earlier load has not yet activated its scene.
     void StartLoading(const std::string& name, float minTime);
+    // A load has started and its scene is not yet allowed to activate.
+    bool isBusy() const { return busy_; }
     void OnBlackSceneActive();
 
     void Start() override;
     void Update() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
 private:
     engine::Routine Load();
+    void EndLoad();
     void SetBar(float value);
     void ShowView(bool shown);
 
     engine::RoutineHandle load_;
     engine::EventToken sceneLoadedToken_ = 0;
     bool listening_ = false;
+    bool busy_ = false;
     static inline engine::Ref<CanvasLoading> ins;
 };
 

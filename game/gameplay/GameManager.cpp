@@ -289,7 +289,7 @@ void GameManager::ChangeHero(const std::string& newHero)
         if (engine::Transform* buff = pool->Spawn("YellowBuff", position, engine::Quaternion::Euler(-90, 0, 0)))
         {
             buff->SetLocalScale(engine::Vector3{0.7f, 0.7f, 0.7f});
-            if (auto* despawn = buff->GetComponent<AutoDespawn>()) despawn->Init();
+            AutoDespawn::Play(*buff);
         }
     if (btUnlockHero) btUnlockHero->Init();
 }

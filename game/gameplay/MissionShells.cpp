@@ -16,11 +16,6 @@ void CrimeBus::CrashDoor()
     engine::Log::Info("CrimeBus crash door");
 }
 
-void GameOver::Init()
-{
-    gameObject().SetActive(true);
-}
-
 ZK_REFLECT(CrimeBus, engine::Behaviour)
     .field("busCam", &CrimeBus::busCam)
     .field("webL", &CrimeBus::webL)
@@ -29,5 +24,3 @@ ZK_REFLECT(CrimeBus, engine::Behaviour)
     .field("smokeView", &CrimeBus::smokeView)
     .method("Stop", &CrimeBus::Stop)
     .method("CrashDoor", &CrimeBus::CrashDoor);
-ZK_REFLECT(GameOver, engine::Behaviour).method("Init", &GameOver::Init);
-ZK_REFLECT(EnemyController, engine::Behaviour).field("timeDestroy", &EnemyController::timeDestroy);

@@ -1,6 +1,5 @@
 #pragma once
-// Mission, ambience and game-over components the rope hero's abilities call, with only those members: the crime
-// bus, the game-over view and the enemy's despawn timer.
+// The mission component the rope hero's abilities call, with only those members: the crime bus.
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -23,18 +22,4 @@ public:
 
     void Stop();
     void CrashDoor();
-};
-
-// The game-over view.
-class GameOver : public engine::Behaviour
-{
-public:
-    void Init();
-};
-
-// An enemy's despawn after death.
-class EnemyController : public engine::Behaviour
-{
-public:
-    float timeDestroy = 5;
 };

@@ -27,7 +27,9 @@ void vJoyStick::Start()
 
 void vJoyStick::Update()
 {
-    const addons::joystick::Joystick* stick = addons::joystick::Joystick::Find("Movement");
+    // Looked up again only when gone: the lookup walks the whole scene.
+    if (!stick_) stick_ = addons::joystick::Joystick::Find("Movement");
+    const addons::joystick::Joystick* stick = stick_.Get();
     if (stick == nullptr) return;
     VirtualAxes::SetAxis(horizontalAxisName, stick->horizontal());
     VirtualAxes::SetAxis(verticalAxisName, stick->vertical());

@@ -19,6 +19,10 @@ namespace addons::controller
 {
 class TpUseAction;
 }
+namespace addons::joystick
+{
+class Joystick;
+}
 
 class vJoyStick : public engine::Behaviour
 {
@@ -28,6 +32,9 @@ public:
 
     void Start() override;
     void Update() override;
+
+private:
+    engine::Ref<addons::joystick::Joystick> stick_;
 };
 
 class CarComponents : public engine::Behaviour

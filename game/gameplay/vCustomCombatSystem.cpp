@@ -24,6 +24,8 @@
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/HeroMoves.h"
 #include "game/gameplay/HudButtons.h"
+#include "game/gameplay/CityAmbience.h"
+#include "game/gameplay/GameOver.h"
 #include "game/gameplay/MissionShells.h"
 #include "game/gameplay/kxSpringRope.h"
 

@@ -8,7 +8,7 @@
 #include "engine/core/Transform.h"
 #include "engine/media/ParticleSystem.h"
 #include "game/gameplay/GameManager.h"
-#include "game/gameplay/MissionShells.h"
+#include "game/gameplay/GameOver.h"
 
 void vPlayerController::Awake()
 {
@@ -18,14 +18,7 @@ void vPlayerController::Awake()
     {
         cc->onGrounded.Add(*this, [this] { OnEnterGround(); });
         cc->onExitGround.Add(*this, [this] { OnExitGround(); });
-        // The hero's one death binding: the game-over view opens once.
-        cc->onDead.Add(*this,
-                       [](engine::SceneObject&)
-                       {
-                           GameManager* hub = GameManager::Instance();
-                           if (hub != nullptr && hub->gameoverView)
-                               if (auto* view = hub->gameoverView->GetComponent<GameOver>()) view->Init();
-                       });
+        cc->onDead.Add(*this, [this](engine::SceneObject& hero) { OnDead(hero); });
     }
 }
 
@@ -58,6 +51,13 @@ void vPlayerController::OnExitGround()
 {
     TraceGround("airborne");
     if (GameManager* hub = GameManager::Instance()) hub->OnExitGround();
+}
+
+void vPlayerController::OnDead(engine::SceneObject& /*hero*/)
+{
+    const GameManager* hub = GameManager::Instance();
+    engine::SceneObject* view = hub != nullptr ? hub->gameoverView.Get() : nullptr;
+    if (GameOver* gameOver = view != nullptr ? view->GetComponent<GameOver>() : nullptr) gameOver->Init();
 }
 
 void vPlayerController::ActiveGirl()

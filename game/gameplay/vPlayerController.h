@@ -29,6 +29,8 @@ public:
 
     void OnEnterGround();
     void OnExitGround();
+    // The hero's death: opens the hub's game-over view.
+    void OnDead(engine::SceneObject& hero);
     void ActiveGirl();
     void OnStartFly();
     void OnStartSprint();

@@ -2,19 +2,28 @@
 
 #include "engine/assets/DataLoader.h"
 #include "engine/assets/SceneManager.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 
 namespace zk::testkit
 {
 
 LogCapture::LogCapture()
 {
-    sinkId_ = engine::Log::AddSink([this](engine::LogLevel level, std::string_view text) {
-        std::lock_guard lock(mutex_);
-        lines_.emplace_back(level, std::string(text));
-    });
+    sinkId_ = engine::Log::AddSink(
+        [this](engine::LogLevel level, std::string_view text)
+        {
+            std::lock_guard lock(mutex_);
+            lines_.emplace_back(level, std::string(text));
+        });
 }
 
-LogCapture::~LogCapture() { engine::Log::RemoveSink(sinkId_); }
+LogCapture::~LogCapture()
+{
+    engine::Log::RemoveSink(sinkId_);
+}
 
 std::vector<std::string> LogCapture::Lines() const
 {
@@ -30,12 +39,14 @@ std::vector<std::string> LogCapture::Errors() const
     std::lock_guard lock(mutex_);
     std::vector<std::string> out;
     for (const auto& [level, text] : lines_)
-        if (level == engine::LogLevel::Error)
-            out.push_back(text);
+        if (level == engine::LogLevel::Error) out.push_back(text);
     return out;
 }
 
-bool LogCapture::Contains(std::string_view text) const { return Count(text) > 0; }
+bool LogCapture::Contains(std::string_view text) const
+{
+    return Count(text) > 0;
+}
 
 int LogCapture::Count(std::string_view text) const
 {
@@ -52,9 +63,15 @@ void LogCapture::Clear()
     lines_.clear();
 }
 
-TestWorld::TestWorld() { Restart(); }
+TestWorld::TestWorld()
+{
+    Restart();
+}
 
-TestWorld::~TestWorld() { engine_.reset(); }
+TestWorld::~TestWorld()
+{
+    engine_.reset();
+}
 
 void TestWorld::Restart()
 {
@@ -95,8 +112,24 @@ bool TestWorld::BuildFromJson(std::string_view json, const std::string& label)
     return engine::DataLoader::BuildScene(parsed, label, engine_->activeScene());
 }
 
-bool TestWorld::LoadScene(std::string_view name) { return engine::SceneManager::LoadSceneNow(name); }
+bool TestWorld::LoadScene(std::string_view name)
+{
+    return engine::SceneManager::LoadSceneNow(name);
+}
 
-engine::SceneObject& TestWorld::Make(std::string name) { return engine_->CreateObject(std::move(name)); }
+engine::SceneObject& TestWorld::Make(std::string name)
+{
+    return engine_->CreateObject(std::move(name));
+}
+
+engine::SceneObject& TestWorld::MakeBody(std::string name, std::string tag, const engine::Vector3& position)
+{
+    engine::SceneObject& object = Make(std::move(name));
+    object.SetTag(std::move(tag));
+    object.transform().SetPosition(position);
+    object.AddComponent<engine::SphereCollider>();
+    object.AddComponent<engine::Rigidbody>().SetIsKinematic(true);
+    return object;
+}
 
 } // namespace zk::testkit

@@ -7,7 +7,6 @@
 #include "engine/prefs/MemoryPrefs.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <mutex>
 #include <string>
@@ -57,6 +56,8 @@ protected:
     void StepSeconds(double seconds, double frameSeconds = kFrame);
     // A new active root object in the active scene.
     engine::SceneObject& Make(std::string name = "Object");
+    // A tagged root with a sphere collider on a kinematic body (it enters and leaves triggers when moved).
+    engine::SceneObject& MakeBody(std::string name, std::string tag, const engine::Vector3& position);
 
     // Builds objects from scene-format JSON text into the active scene (Awake/OnEnable run before return);
     // false (with the loader's error lines) when the text is unreadable.

@@ -231,7 +231,7 @@ json NavMesh(const Grid& grid)
 
 json WalkAreas(const CityOptions& o, const Grid& grid)
 {
-    // Each side of each block's sidewalk; the extent is the node's scale (x by z metres).
+    // Each side of each block's sidewalk: a walk area of its extent (x by z metres), also the node's scale.
     json areas = Node("WalkAreas", {});
     const float c = grid.cellSize;
     int index = 0;
@@ -249,6 +249,7 @@ json WalkAreas(const CityOptions& o, const Grid& grid)
                      {
                          json a = Node("WalkArea_" + std::to_string(index++), centre);
                          a["transform"]["scale"] = Vec(extent);
+                         a["components"] = {Component("TpWalkArea", {{"size", Vec(extent)}})};
                          AddChild(areas, std::move(a));
                      }
                  });

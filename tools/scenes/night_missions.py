@@ -6,9 +6,10 @@ import json
 import os
 
 TEMPLATE = "Missions/ReachPoint"
-# Mission points on the pavement around the hero's start, and the stand-in mission's goal.
-POINTS = [(12, 23), (12, 60)]
-GOAL = (12, 13)
+# Mission points on the pavement around the hero's start, and the stand-in mission's goal: off the lanes, where
+# traffic never drives.
+POINTS = [(17.5, 23), (12, 60)]
+GOAL = (17.5, 16.5)
 
 
 def _ui(name, *components, children=(), active=True, size=None, at=None):

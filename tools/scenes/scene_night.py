@@ -3,6 +3,7 @@
 and the HUD canvas. Run from the repository root."""
 import json
 
+import night_city_life
 import night_missions
 import night_rope_hero
 
@@ -161,7 +162,7 @@ hud = ui(HUD, {"type": "Canvas"}, children=[
     # Objects the mission, tutorial and screen components take over.
     ui("MissionPanel", active=False), ui("MissionComplete", active=False), ui("MissionFailed", active=False),
     ui("LevelUp", {"type": "UILevelUp"}, active=False), ui("NewHero", {"type": "UINewHero"}, active=False),
-    ui("GameOver", active=False), ui("Arrow", active=False),
+    night_city_life.game_over_view(HUD, ui, image, call), ui("Arrow", active=False),
     ui("Minimap", image(), {"type": "MinimapRenderer", "fields": {
        "cameraNode": {"ref": "MinimapCamera", "component": "Transform"}, "mapScale": 1}},
        children=[ui("MinimapCover", image())]),
@@ -210,8 +211,10 @@ scene = {"objects": [
     {"instance": "Heroes/spiderHero", "name": "Hero",
      "transform": {"position": {"x": 12, "y": 0.05, "z": 27.5}, "rotation": {"x": 0, "y": 90, "z": 0}}},
     *parked,
+    *night_city_life.nodes(),
     hud,
 ]}
+night_city_life.write_assets()
 
 night_missions.add(scene, hud, hub_fields)
 night_rope_hero.add(scene, hub_fields)

@@ -65,16 +65,10 @@ protected:
     void PutHero()
     {
         // The ad world reads a data directory of its own: the heroes come from the repository's.
-        for (const char* file : {"templates/Heroes/spiderHero.json", "templates/Heroes/ironHero.json",
-                                 "animators/spider_hero.json", "animators/iron_hero.json",
-                                 "templates/Effects/YellowBuff.json", "templates/Effects/HardLandingStart.json",
-                                 "templates/Effects/HardLandingCrater.json"})
-        {
-            std::ifstream in(std::filesystem::path(ZK_SOURCE_DIR) / "data" / file);
-            std::stringstream text;
-            text << in.rdbuf();
-            WriteFile(file, text.str());
-        }
+        CopyRepositoryData({"templates/Heroes/spiderHero.json", "templates/Heroes/ironHero.json",
+                            "animators/spider_hero.json", "animators/iron_hero.json",
+                            "templates/Effects/YellowBuff.json", "templates/Effects/HardLandingStart.json",
+                            "templates/Effects/HardLandingCrater.json"});
         ASSERT_TRUE(BuildFromJson(R"({"objects": [
             {"instance": "Heroes/spiderHero", "name": "Hero", "transform": {"position": {"x": 3, "y": 0, "z": -2},
              "rotation": {"x": 0, "y": 90, "z": 0}}},

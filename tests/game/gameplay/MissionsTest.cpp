@@ -430,14 +430,8 @@ TEST_F(Missions, MissionPointOffersOnEveryPlayerEntry)
     engine::SceneObject& point = Make("MissionPoint");
     point.AddComponent<engine::SphereCollider>().SetIsTrigger(true);
     point.AddComponent<MissionPoint>();
-    const auto body = [&](const std::string& name, const std::string& tag) -> engine::SceneObject&
-    {
-        engine::SceneObject& object = Make(name);
-        object.SetTag(tag);
-        object.transform().SetPosition({10, 0, 0});
-        object.AddComponent<engine::SphereCollider>();
-        object.AddComponent<engine::Rigidbody>().SetIsKinematic(true);
-        return object;
+    const auto body = [&](const std::string& name, const std::string& tag) -> engine::SceneObject& {
+        return MakeBody(name, tag, {10, 0, 0});
     };
     engine::SceneObject& hero = body("Hero", "Player");
     engine::SceneObject& citizen = body("Citizen", "Untagged");

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fmt/format.h>
 #include <fstream>
+#include <sstream>
 
 namespace ads_test
 {
@@ -124,6 +125,17 @@ void AdsWorld::WriteFile(const std::string& relative, const std::string& text)
     const auto path = dir_ / relative;
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path) << text;
+}
+
+void AdsWorld::CopyRepositoryData(const std::vector<std::string>& relatives)
+{
+    for (const std::string& relative : relatives)
+    {
+        std::ifstream in(std::filesystem::path(ZK_SOURCE_DIR) / "data" / relative);
+        std::stringstream text;
+        text << in.rdbuf();
+        WriteFile(relative, text.str());
+    }
 }
 
 void AdsWorld::WriteSettings(const nlohmann::json& fields)

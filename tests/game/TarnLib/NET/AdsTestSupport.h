@@ -92,6 +92,8 @@ protected:
     Tarn_Library::NET::AdsManager& BuildFacade(const std::vector<std::string>& coreTypes = {"FakeMaxCore",
                                                                                             "FakeAdmobCore"});
     void WriteFile(const std::string& relative, const std::string& text);
+    // Copies files of the repository's data/ (relative paths) into the world's data directory.
+    void CopyRepositoryData(const std::vector<std::string>& relatives);
 
     FakeMaxCore* maxCore = nullptr;
     FakeAdmobCore* admobCore = nullptr;
