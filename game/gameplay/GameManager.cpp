@@ -29,6 +29,7 @@
 #include "game/gameplay/ScreenShells.h"
 #include "game/gameplay/vDriveVehicle.h"
 #include "game/gameplay/vPlayerController.h"
+#include "game/gameplay/vTutorial.h"
 
 #include <algorithm>
 #include <string>

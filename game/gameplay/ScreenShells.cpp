@@ -17,4 +17,3 @@ void UINewHero::Init(const std::string& hero)
 
 ZK_REFLECT(UILevelUp, engine::Behaviour);
 ZK_REFLECT(UINewHero, engine::Behaviour);
-ZK_REFLECT(vTutorial, engine::Behaviour).method("UnPauseGame", &vTutorial::UnPauseGame);

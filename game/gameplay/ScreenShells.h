@@ -1,6 +1,5 @@
 #pragma once
-// Screens and directors the hub opens, with only what the hub calls on them: the level-up screen, the hero-unlock
-// popup and the first-run tutorial.
+// Screens the hub opens, with only what the hub calls on them: the level-up screen and the hero-unlock popup.
 
 #include "engine/core/Component.h"
 
@@ -22,12 +21,4 @@ public:
     std::string heroName;
 
     void Init(const std::string& hero);
-};
-
-class vTutorial : public engine::Behaviour
-{
-public:
-    bool isPaused = false;
-
-    void UnPauseGame() { isPaused = false; }
 };

@@ -25,10 +25,14 @@ std::vector<std::string> RunMainRoad()
     if (mkdtemp(pattern.data()) == nullptr) return {"no temporary directory"};
     const fs::path state = pattern;
     const fs::path data = fs::path(ZK_SOURCE_DIR) / "data";
-    std::vector<std::string> args = {
-        "zarvok",      "run",          "--script",   (data / "scripts/main_road.json").string(),
-        "--fast",      "--quiet",      "--data-dir", data.string(),
-        "--state-dir", state.string(), "--trace",    (state / "trace.jsonl").string()};
+    std::ofstream(state / "prefs.json") << R"({"FirstTut": 1})"; // past the tutorial: the menu starts play
+    std::vector<std::string> args = {"zarvok",      "run",
+                                     "--script",    (data / "scripts/main_road.json").string(),
+                                     "--fast",      "--quiet",
+                                     "--data-dir",  data.string(),
+                                     "--prefs",     (state / "prefs.json").string(),
+                                     "--state-dir", state.string(),
+                                     "--trace",     (state / "trace.jsonl").string()};
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());

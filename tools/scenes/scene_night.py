@@ -3,16 +3,11 @@
 and the HUD canvas. Run from the repository root."""
 import json
 
+import night_screens
+import night_tutorial
+from scene_ui import ui
+
 HUD = "HUD"
-
-
-def ui(name, *components, children=(), active=True):
-    node = {"name": name, "components": [{"type": "RectTransform"}, *components]}
-    if children:
-        node["children"] = list(children)
-    if not active:
-        node["active"] = False
-    return node
 
 
 def image(fill=False):
@@ -144,7 +139,7 @@ hud = ui(HUD, {"type": "Canvas"}, children=[
            {"eventID": "PointerDown", "callback": call(f"{HUD}/btStopCar", "StopCarButton", "OnPointDown")},
            {"eventID": "PointerUp", "callback": call(f"{HUD}/btStopCar", "StopCarButton", "OnPointUp")}]}},
        children=[ui("Bar", image(fill=True)), ui("Bar1", image(fill=True))], active=False),
-    ui("btPause", image()),
+    night_screens.pause_button(),
     ui("btRopeTut", image(), active=False),
     click_button("btChangeHero", "GameManager", "GameManager", "OnChangeHero"),
     ui("btUnlockHero", image(), {"type": "ButtonUnlockHero", "fields": {
@@ -162,6 +157,7 @@ hud = ui(HUD, {"type": "Canvas"}, children=[
     ui("Minimap", image(), {"type": "MinimapRenderer", "fields": {
        "cameraNode": {"ref": "MinimapCamera", "component": "Transform"}, "mapScale": 1}},
        children=[ui("MinimapCover", image())]),
+    *night_screens.hud_nodes(),
 ])
 
 
@@ -192,6 +188,8 @@ hub_fields = {
     "minimapCamera": {"ref": "MinimapCamera", "component": "Transform"},
     "trafficTarget": {"ref": "City/Traffic/TrafficTarget", "component": "Transform"},
     "breakAds": {"ref": "GameManager", "component": "BreakTime"},
+    **night_screens.hub_fields(),
+    **night_tutorial.hub_fields(),
 }
 
 # Parked cars at the kerbs of the north-south roads, heading along z, their handles on the pavement's nav mesh.
@@ -207,6 +205,8 @@ scene = {"objects": [
     {"instance": "Heroes/spiderHero", "name": "Hero",
      "transform": {"position": {"x": 12, "y": 0.05, "z": 27.5}, "rotation": {"x": 0, "y": 90, "z": 0}}},
     *parked,
+    *night_screens.scene_nodes(),
+    *night_tutorial.scene_nodes(),
     hud,
 ]}
 
