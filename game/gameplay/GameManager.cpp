@@ -26,7 +26,7 @@
 #include "game/gameplay/ButtonUnlockHero.h"
 #include "game/gameplay/HudButtons.h"
 #include "game/gameplay/PlayerButtonController.h"
-#include "game/gameplay/ScreenShells.h"
+#include "game/gameplay/LevelScreens.h"
 #include "game/gameplay/vDriveVehicle.h"
 #include "game/gameplay/vPlayerController.h"
 #include "game/gameplay/vTutorial.h"

@@ -13,7 +13,7 @@
 #include "game/AdsScripts/Constant.h"
 #include "game/gameplay/ButtonUnlockHero.h"
 #include "game/gameplay/GameManager.h"
-#include "game/gameplay/MissionShells.h"
+#include "game/gameplay/GameMisison.h"
 #include "game/gameplay/vPlayerController.h"
 
 #include <algorithm>

@@ -62,8 +62,72 @@ def popup():
     ])
 
 
+LEVEL_UP = f"{HUD}/LevelUp"
+NEW_HERO = f"{HUD}/NewHero"
+# The ability each level from 2 brings: its video and guide text.
+ABILITIES = [("LevelUp2", "Hold the rope button to swing between buildings"),
+             ("LevelUp3", "Tap the skill button for a ground slam"),
+             ("LevelUp4", "Tap the second skill to pull enemies in"),
+             ("LevelUp5", "Hook a car and kick it to a stop")]
+PREVIEWS = [("Fly", "OnFlyClick", "IronFlight"), ("Boost", "OnBoostClick", "IronBoost"),
+            ("Rocket", "OnRoketClick", "IronRocket"), ("Laser", "OnLaserClick", "IronLaser")]
+
+
+def level_up():
+    return ui("LevelUp", {"type": "UILevelUp", "fields": {
+        "videos": [clip for clip, _ in ABILITIES],
+        "videoplayer": {"ref": LEVEL_UP, "component": "VideoPlayer"},
+        "levelUpSound": {"ref": LEVEL_UP, "component": "AudioSource"},
+        "textGuild": [{"ref": f"{LEVEL_UP}/AbilityText/Guide{i}"} for i in range(len(ABILITIES))],
+        "textLevel": {"ref": f"{LEVEL_UP}/LevelView/Level", "component": "Text"},
+        "background": {"ref": f"{LEVEL_UP}/Background", "component": "Image"},
+        "title": {"ref": f"{LEVEL_UP}/Title"}, "levelView": {"ref": f"{LEVEL_UP}/LevelView"},
+        "abilityText": {"ref": f"{LEVEL_UP}/AbilityText"}, "abilityRender": {"ref": f"{LEVEL_UP}/AbilityRender"},
+        "btClose": {"ref": f"{LEVEL_UP}/btClose"}, "btClose1": {"ref": f"{LEVEL_UP}/btClose1"}}},
+        {"type": "VideoPlayer", "fields": {"playOnAwake": False}},
+        {"type": "AudioSource", "fields": {"clip": "coin", "playOnAwake": False}}, children=[
+        ui("Background", {"type": "Image"}, active=False),
+        ui("Title", {"type": "Text", "fields": {"text": "LEVEL UP!"}}, active=False),
+        ui("LevelView", children=[ui("Level", {"type": "Text"})], active=False),
+        ui("AbilityText", children=[ui(f"Guide{i}", {"type": "Text", "fields": {"text": text}}, active=False)
+                                    for i, (_, text) in enumerate(ABILITIES)], active=False),
+        ui("AbilityRender", {"type": "RawImage"}, active=False),
+        button("btClose", LEVEL_UP, "UILevelUp", "OnClose", active=False),
+        button("btClose1", LEVEL_UP, "UILevelUp", "OnClose", active=False),
+    ], active=False)
+
+
+def preview_toggle(name, method):
+    return ui(name, {"type": "Image"}, {"type": "Toggle", "fields": {
+        "group": {"ref": f"{NEW_HERO}/Previews", "component": "ToggleGroup"},
+        "onValueChanged": call(NEW_HERO, "UINewHero", method)}})
+
+
+def new_hero():
+    return ui("NewHero", {"type": "UINewHero", "fields": {
+        "listVideos": [clip for _, _, clip in PREVIEWS],
+        "videoPlayer": {"ref": NEW_HERO, "component": "VideoPlayer"},
+        "anim": {"ref": f"{NEW_HERO}/Board", "component": "Animator"},
+        "heroProcess": {"ref": f"{NEW_HERO}/Board/Bar", "component": "Image"},
+        "textProcess": {"ref": f"{NEW_HERO}/Board/Percent", "component": "Text"}}},
+        {"type": "VideoPlayer", "fields": {"playOnAwake": False}}, children=[
+        ui("Board", {"type": "Image"}, {"type": "Animator", "fields": {"controller": "new_hero"}}, children=[
+            ui("Bar", {"type": "Image", "fields": {"type": 3}}),
+            ui("Percent", {"type": "Text", "fields": {"text": "0%"}})]),
+        ui("Previews", {"type": "ToggleGroup"}, children=[preview_toggle(n, m) for n, m, _ in PREVIEWS]),
+        ui("Preview", {"type": "RawImage"}),
+        button("btTry", NEW_HERO, "UINewHero", "OnTry"),
+        button("btClose", NEW_HERO, "UINewHero", "OnClose"),
+    ], active=False)
+
+
 def hud_nodes():
     return [menu_view(), popup()]
+
+
+def screen_nodes():
+    """The level-up screen and the hero-unlock popup, in place of the HUD's empty ones."""
+    return [level_up(), new_hero()]
 
 
 def pause_button():

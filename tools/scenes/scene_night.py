@@ -152,7 +152,7 @@ hud = ui(HUD, {"type": "Canvas"}, children=[
     ui("DamageImage", image(), active=False),
     # Objects the mission, tutorial and screen components take over.
     ui("MissionPanel", active=False), ui("MissionComplete", active=False), ui("MissionFailed", active=False),
-    ui("LevelUp", {"type": "UILevelUp"}, active=False), ui("NewHero", {"type": "UINewHero"}, active=False),
+    *night_screens.screen_nodes(),
     ui("GameOver", active=False), ui("Arrow", active=False),
     ui("Minimap", image(), {"type": "MinimapRenderer", "fields": {
        "cameraNode": {"ref": "MinimapCamera", "component": "Transform"}, "mapScale": 1}},

@@ -9,6 +9,10 @@
 #include "game/AdsScripts/RemoteConfigControl.h"
 #include "game/gameplay/GameManager.h"
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 namespace game_ads_test
 {
 
@@ -81,6 +85,18 @@ void GameAdsWorld::BuildGame(int level)
     ASSERT_NE(ads, nullptr);
     ASSERT_NE(remote, nullptr);
     ASSERT_NE(breakTime, nullptr);
+}
+
+void GameAdsWorld::CopyHeroData()
+{
+    for (const char* file : {"templates/Heroes/spiderHero.json", "templates/Heroes/ironHero.json",
+                             "animators/spider_hero.json", "animators/iron_hero.json"})
+    {
+        std::ifstream in(std::filesystem::path(ZK_SOURCE_DIR) / "data" / file);
+        std::stringstream text;
+        text << in.rdbuf();
+        WriteFile(file, text.str());
+    }
 }
 
 } // namespace game_ads_test
