@@ -14,7 +14,10 @@
 #include "game/gameplay/GameInput.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/PlayerButtonController.h"
+#include "game/gameplay/vHookController.h"
 #include "game/gameplay/vLandingRoll.h"
+#include "game/gameplay/vRopeController.h"
+#include "game/gameplay/vStopCarController.h"
 
 namespace
 {

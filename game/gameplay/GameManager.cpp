@@ -22,6 +22,8 @@
 #include "game/AdsScripts/BreakTime.h"
 #include "game/AdsScripts/Constant.h"
 #include "game/gameplay/AbilityShells.h"
+#include "game/gameplay/vHookController.h"
+#include "game/gameplay/vStopCarController.h"
 #include "game/gameplay/AutoDespawn.h"
 #include "game/gameplay/ButtonUnlockHero.h"
 #include "game/gameplay/HudButtons.h"

@@ -1,5 +1,6 @@
 #include "game/gameplay/ScreenShells.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/SceneObject.h"
 
@@ -15,6 +16,14 @@ void UINewHero::Init(const std::string& hero)
     gameObject().SetActive(true);
 }
 
+void vTutorial::DoneTutorial()
+{
+    engine::Log::Info("tutorial done");
+}
+
 ZK_REFLECT(UILevelUp, engine::Behaviour);
 ZK_REFLECT(UINewHero, engine::Behaviour);
-ZK_REFLECT(vTutorial, engine::Behaviour).method("UnPauseGame", &vTutorial::UnPauseGame);
+ZK_REFLECT(vTutorial, engine::Behaviour)
+    .method("UnPauseGame", &vTutorial::UnPauseGame)
+    .method("DoneTutorial", &vTutorial::DoneTutorial);
+ZK_REFLECT(LookAtPlayer, engine::Behaviour);

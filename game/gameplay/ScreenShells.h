@@ -1,6 +1,6 @@
 #pragma once
 // Screens and directors the hub opens, with only what the hub calls on them: the level-up screen, the hero-unlock
-// popup and the first-run tutorial.
+// popup, the first-run tutorial and its camera follower.
 
 #include "engine/core/Component.h"
 
@@ -30,4 +30,10 @@ public:
     bool isPaused = false;
 
     void UnPauseGame() { isPaused = false; }
+    void DoneTutorial();
+};
+
+// A camera that keeps looking at the hero while enabled.
+class LookAtPlayer : public engine::Behaviour
+{
 };

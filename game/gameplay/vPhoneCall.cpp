@@ -11,6 +11,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/gameplay/GameInput.h"
 #include "game/gameplay/GameManager.h"
+#include "game/gameplay/vRopeController.h"
 
 void vPhoneCall::Start()
 {
@@ -52,6 +53,7 @@ void vPhoneCall::TakePhoneCall(std::function<void()> onShowMessage, std::functio
 {
     _OnShowMessage = std::move(onShowMessage);
     _OnEndCall = std::move(onEndCall);
+    if (auto* rope = GetComponent<vRopeController>()) rope->ForceExitGrappling();
     if (auto* stick = addons::joystick::Joystick::Find("Movement")) stick->Reset();
     ShowControls(false);
     if (animator) animator->CrossFadeInFixedTime("PhoneCall", 0.1f);

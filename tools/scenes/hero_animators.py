@@ -40,9 +40,11 @@ COMMON_STATES = [
 COMMON_PARAMS = [param("isDead", "Bool"), param("OpenCarDoor", "Trigger")]
 
 SPIDER_STATES = [
-    state("WebLand", 0.6), state("WebAir", 0.6, ["OnRopeThrow"]),
-    state("Skill05", 0.8, ["OnSpawnWebL", "OnSpawnWebR"]), state("Macine_Start", 0.8), state("_rope", 0.6),
-    *[state(f"_swin{i}", 1.0, ["ThrowRopeLeft", "ThrowRopeRight", "ThrowRopeEnd"]) for i in range(4)],
+    state("WebLand", 0.6, ["OnRopeThrow"]), state("WebAir", 0.6, ["OnRopeThrow"]),
+    state("Skill05", 0.8, ["OnSpawnWebL", "OnSpawnWebR"]), state("Macine_Start", 0.8),
+    # The swing throws: the throw before the end, left or right hand.
+    state("_rope", 0.6, ["ThrowRopeRight", "ThrowRopeEnd"]),
+    *[state(f"_swin{i}", 1.0, ["ThrowRopeLeft" if i % 2 == 0 else "ThrowRopeRight", "ThrowRopeEnd"]) for i in range(4)],
     state("air_web", 0.6), state("skill1", 1.2, ["OnSkill1ThrowRope", "Onskill1ReleaseRope", "OnEndSkill1"]),
     state("skill2", 1.2, ["OnSkill2Charge", "OnSkill2Explosion"]),
     state("Attack9", 1.2, ["Attack9ThrowRope", "Attack9ThrowPull", "OnStartRollTrash", "OnEndPull",
@@ -51,6 +53,10 @@ SPIDER_STATES = [
 ]
 SPIDER_PARAMS = [param("HookState", "Int"), param("GrapplingRopeState", "Int"), param("HookCar", "Bool"),
                  param("IsFly", "Bool"), param("CarStopEnd", "Trigger"), param("air_hit", "Trigger")]
+
+# The animator's humanoid bones on the heroes' skeleton.
+BONES = {"Hips": "pevis", "LeftHand": "pevis/hand_L", "RightHand": "pevis/hand_R", "LeftFoot": "pevis/foot_L",
+         "RightFoot": "pevis/foot_R"}
 
 IRON_STATES = [
     state("Free Flying", loop=True, back=False),
@@ -64,8 +70,10 @@ IRON_PARAMS = [param("FlyingState", "Int"), param("IdleRandom", "Int"), param("H
                param("VerticalInput", "Float")]
 
 
-def build(states, params):
+def build(states, params, bones=None):
     ctrl = copy.deepcopy(BASE)
+    if bones:
+        ctrl["bones"] = bones
     layer = ctrl["layers"][0]
     for s in layer["states"]:
         if s["name"] == "Locomotion":
@@ -88,7 +96,8 @@ def build(states, params):
     return ctrl
 
 
-for name, states, params in (("spider_hero", SPIDER_STATES, SPIDER_PARAMS), ("iron_hero", IRON_STATES, IRON_PARAMS)):
+for name, states, params, bones in (("spider_hero", SPIDER_STATES, SPIDER_PARAMS, BONES),
+                                    ("iron_hero", IRON_STATES, IRON_PARAMS, None)):
     with open(f"data/animators/{name}.json", "w") as out:
-        json.dump(build(states, params), out, indent=1)
+        json.dump(build(states, params, bones), out, indent=1)
         out.write("\n")

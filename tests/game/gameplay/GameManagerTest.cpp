@@ -23,9 +23,12 @@
 #include "game/gameplay/SmallActions.h"
 #include "game/gameplay/vDriveVehicle.h"
 #include "game/gameplay/vFreeFlying.h"
+#include "game/gameplay/vHookController.h"
 #include "game/gameplay/vLandingRoll.h"
 #include "game/gameplay/vPhoneCall.h"
 #include "game/gameplay/vPlayerController.h"
+#include "game/gameplay/vRopeController.h"
+#include "game/gameplay/vStopCarController.h"
 #include "tests/game/AdsScripts/GameAdsSupport.h"
 #include "tests/testkit/TestWorld.h"
 
@@ -264,16 +267,20 @@ TEST_F(Bindings, AbilityHooksActOnlyWithTheirTarget)
     hub->player->gameObject().AddComponent<vCustomCombatSystem>().tmpattackID = 7;
     EXPECT_EQ(hooks.attackId(manager), 7);
 
+    // Without the template's own hook and stop-bus abilities first.
+    engine::Destroy(hub->player->GetComponent<vHookController>());
+    engine::Destroy(hub->player->GetComponent<vStopCarController>());
+    StepFrames(1);
     hooks.beforeJumpConditions(*cc); // no hook ability: nothing to do
     auto& hook = hub->player->gameObject().AddComponent<vHookController>();
-    hook.isHooked = true;
+    hook.isAvailable = false;
     hooks.beforeJumpConditions(*cc);
-    EXPECT_FALSE(hook.isHooked);
+    EXPECT_TRUE(hook.IsAvailable());
 
-    auto& rope = hub->player->gameObject().AddComponent<vRopeController>();
-    rope.isGrappling = true;
+    auto& rope = *hub->player->GetComponent<vRopeController>();
+    rope.isThrowing = true;
     hooks.climbEntry(*hub->player->GetComponent<addons::controller::TpFreeClimb>());
-    EXPECT_FALSE(rope.isGrappling);
+    EXPECT_FALSE(rope.isThrowing);
 
     engine::SceneObject& wind = Make("Wind");
     hub->wind = &wind;
