@@ -21,7 +21,9 @@
 #include "game/gameplay/GameMisison.h"
 #include "game/gameplay/MissionLinks.h"
 #include "game/gameplay/MissionPanel.h"
+#include "game/gameplay/vHookController.h"
 #include "game/gameplay/vPlayerController.h"
+#include "game/gameplay/vStopCarController.h"
 
 #include <algorithm>
 

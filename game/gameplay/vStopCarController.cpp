@@ -17,6 +17,7 @@
 #include "engine/tween/GameTween.h"
 #include "game/AdsScripts/Constant.h"
 #include "game/gameplay/ArrowController.h"
+#include "game/gameplay/CrimeBus.h"
 #include "game/gameplay/GameInput.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/HeroMoves.h"
@@ -76,7 +77,7 @@ void vStopCarController::Init(engine::Transform& hookPoint)
 void vStopCarController::PlaceBusCamera(bool lookAt)
 {
     if (!targetBus || !targetBus->busCam) return;
-    engine::SceneObject& cam = *targetBus->busCam;
+    engine::SceneObject& cam = targetBus->busCam->gameObject();
     cam.SetActive(true);
     cam.transform().SetLocalPosition({1.28f, 3, -2.45f});
     cam.transform().SetLocalEulerAngles({14, -6, 0});
@@ -106,7 +107,7 @@ void vStopCarController::Update()
 
 engine::Routine vStopCarController::CutScene()
 {
-    engine::SceneObject* cam = targetBus && targetBus->busCam ? targetBus->busCam.Get() : nullptr;
+    engine::SceneObject* cam = targetBus && targetBus->busCam ? &targetBus->busCam->gameObject() : nullptr;
     const auto camLookAt = [&](bool on)
     {
         if (cam != nullptr)

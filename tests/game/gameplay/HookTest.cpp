@@ -1,9 +1,11 @@
 #include "addons/controller/TpController.h"
-#include "engine/core/SceneObject.h"
+#include "engine//core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/media/Camera.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "game/gameplay/CrimeBus.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/MissionPanel.h"
 #include "game/gameplay/MissionShells.h"
@@ -167,7 +169,7 @@ TEST_F(Hook, CarHookRidesTheBusAtLocalZero)
     EXPECT_TRUE(stopCar.isActive);
     EXPECT_EQ(stopCar.targetBus.Get(), &bus);
     EXPECT_TRUE(btKickCar->activeSelf());
-    EXPECT_TRUE(bus.busCam->activeSelf());
+    EXPECT_TRUE(bus.busCam->gameObject().activeSelf());
     for (int i = 0; i < 60; ++i)
     {
         bus.transform().SetPosition(bus.transform().position() + Vector3{0, 0, 10 * static_cast<float>(kFrame)});
@@ -211,7 +213,7 @@ TEST_F(Hook, KickCutSceneKeepsItsTimingsInGameAndRealTime)
         EXPECT_FLOAT_EQ(changes[i].scale, want[i].scale) << i;
     }
     EXPECT_FLOAT_EQ(engine::Time::fixedDeltaTime(), 0.02f);
-    EXPECT_TRUE(log().Contains("CrimeBus crash door"));
+    EXPECT_EQ(bus.breakDoor->transform().parent(), nullptr); // torn off
 }
 
 TEST_F(Hook, KickNeedsAnActiveAbility)
@@ -228,7 +230,7 @@ TEST_F(Hook, StopCarEndCompletesTheTutorialOrTheMission)
     auto& panel = Make("MissionPanel").AddComponent<MissionPanel>();
     hub->missionPanel1 = &panel.gameObject();
     stopCar.OnStopCarEnd(); // no bus: no stop, the mission is done
-    EXPECT_FALSE(log().Contains("CrimeBus stop"));
+
     EXPECT_TRUE(panel.isEnding());
     panel.InitMission("", "next", 0, false, 0);
 
@@ -237,7 +239,7 @@ TEST_F(Hook, StopCarEndCompletesTheTutorialOrTheMission)
     auto& tutorial = Make("Tutorial").AddComponent<vTutorial>();
     hub->tutorial = &tutorial;
     stopCar.OnStopCarEnd();
-    EXPECT_EQ(log().Count("CrimeBus stop"), 1);
+    EXPECT_TRUE(bus.isStop);
     EXPECT_EQ(engine::PlayerPrefs::GetInt("FirstTut", 0), 1); // the tutorial is done, not the mission
     EXPECT_FALSE(tutorial.enabled());
     EXPECT_FALSE(panel.isEnding());

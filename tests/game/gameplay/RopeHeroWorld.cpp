@@ -4,8 +4,10 @@
 #include "addons/controller/TpMeleeAI.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/media/Camera.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/gameplay/CrimeBus.h"
 #include "game/gameplay/GameInput.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/MissionShells.h"
@@ -66,7 +68,10 @@ CrimeBus& RopeHeroWorld::MakeBus(const engine::Vector3& position, float zoneHalf
     engine::SceneObject& cam = Make("BusCam");
     cam.transform().SetParent(&busObject.transform(), false);
     cam.SetActive(false);
-    bus.busCam = cam;
+    bus.busCam = &cam.AddComponent<engine::Camera>();
+    engine::SceneObject& door = Make("BreakDoor");
+    door.transform().SetParent(&busObject.transform(), false);
+    bus.breakDoor = door;
     for (auto [slot, x] : {std::pair{&bus.webL, -1.3f}, {&bus.webR, 1.3f}})
     {
         engine::Transform& anchor = Make("WebAnchor").transform();
