@@ -8,11 +8,12 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/gameplay/AbilityShells.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/GameMisison.h"
 #include "game/gameplay/MissionPanel.h"
+#include "game/gameplay/vHookController.h"
 #include "game/gameplay/vPlayerController.h"
+#include "game/gameplay/vStopCarController.h"
 #include "tests/game/gameplay/MissionWorld.h"
 
 #include <cmath>
@@ -256,7 +257,7 @@ TEST_F(CrimeBusTest, TimeUpRemovesTheBusEvenRidden)
     player->tpInput = abilities.AddComponent<addons::controller::TpInput>();
     auto& hookMoves = abilities.AddComponent<vHookController>();
     auto& stopCar = abilities.AddComponent<vStopCarController>();
-    hookMoves.isHooked = true;
+    hookMoves.SetIsAvailable(false);
     stopCar.isActive = true;
     hero->transform().SetParent(&bus.hook->transform(), false);
     hub->btKickCar->SetActive(true);
@@ -271,7 +272,7 @@ TEST_F(CrimeBusTest, TimeUpRemovesTheBusEvenRidden)
     ASSERT_TRUE(player);
     EXPECT_EQ(hero->transform().parent(), nullptr);
     EXPECT_EQ(hero->transform().position(), riding);
-    EXPECT_FALSE(hookMoves.isHooked);
+    EXPECT_TRUE(hookMoves.IsAvailable());
     EXPECT_FALSE(stopCar.isActive);
     EXPECT_FALSE(hub->btKickCar->activeSelf());
     EXPECT_FALSE(hub->btHookCar->activeSelf());
