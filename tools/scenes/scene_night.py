@@ -3,6 +3,8 @@
 and the HUD canvas. Run from the repository root."""
 import json
 
+import night_missions
+
 HUD = "HUD"
 
 
@@ -209,6 +211,8 @@ scene = {"objects": [
     *parked,
     hud,
 ]}
+
+night_missions.add(scene, hud, hub_fields)
 
 with open("data/scenes/scene_night.json", "w") as out:
     json.dump(scene, out, indent=1)
