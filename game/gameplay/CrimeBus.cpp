@@ -16,7 +16,6 @@
 #include "engine/media/Camera.h"
 #include "engine/media/ParticleSystem.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/gameplay/AbilityShells.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/GameMisison.h"
 #include "game/gameplay/MissionLinks.h"
@@ -41,9 +40,9 @@ CrimeBusPoint* Registry()
     return hub != nullptr && hub->crimeBusPoint ? hub->crimeBusPoint->GetComponent<CrimeBusPoint>() : nullptr;
 }
 
-void ShowCamera(const engine::Ref<engine::Camera>& camera, bool shown)
+void ShowCamera(const engine::Ref<engine::SceneObject>& camera, bool shown)
 {
-    if (camera) camera->gameObject().SetActive(shown);
+    if (camera) camera->SetActive(shown);
 }
 
 // Distance from `point` to the segment a..b.
@@ -183,7 +182,7 @@ void CrimeBus::OnShowMessage()
 
 void CrimeBus::OnEndMessage()
 {
-    if (busCam) busCam->SetTargetTexture(nullptr);
+    if (auto* camera = busCam ? busCam->GetComponent<engine::Camera>() : nullptr) camera->SetTargetTexture(nullptr);
     ShowCamera(busCam, false);
     GameManager* hub = GameManager::Instance();
     MissionLinks::ShowHubObject(hub != nullptr ? hub->missionCamera.Get() : nullptr, false);

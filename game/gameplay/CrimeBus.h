@@ -59,8 +59,8 @@ public:
     // ---- Parts the stop-the-bus scene uses ------------------------------------------------------------------
     engine::Ref<engine::SceneObject> breakDoor, backDoor;
     engine::Ref<engine::Transform> webL, webR;
-    engine::Ref<engine::Camera> busCam;
-    engine::Ref<engine::SceneObject> hook; // the car hook zone's object
+    engine::Ref<engine::SceneObject> busCam; // a camera carrying a LookAtPlayer
+    engine::Ref<engine::SceneObject> hook;   // the car hook zone's object
     engine::Ref<engine::SceneObject> trailView;
     engine::Ref<engine::ParticleSystem> smokeView;
     engine::Ref<engine::Transform> driver;

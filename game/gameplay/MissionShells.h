@@ -1,6 +1,6 @@
 #pragma once
-// Mission, ambience and game-over components the rope hero's abilities call, with only those members: the
-// game-over view and the enemy's despawn timer.
+// Ambience and game-over components the rope hero's abilities call, with only those members: the game-over view
+// and the enemy's despawn timer.
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"

@@ -77,7 +77,7 @@ void vStopCarController::Init(engine::Transform& hookPoint)
 void vStopCarController::PlaceBusCamera(bool lookAt)
 {
     if (!targetBus || !targetBus->busCam) return;
-    engine::SceneObject& cam = targetBus->busCam->gameObject();
+    engine::SceneObject& cam = *targetBus->busCam;
     cam.SetActive(true);
     cam.transform().SetLocalPosition({1.28f, 3, -2.45f});
     cam.transform().SetLocalEulerAngles({14, -6, 0});
@@ -107,7 +107,7 @@ void vStopCarController::Update()
 
 engine::Routine vStopCarController::CutScene()
 {
-    engine::SceneObject* cam = targetBus && targetBus->busCam ? &targetBus->busCam->gameObject() : nullptr;
+    engine::SceneObject* cam = targetBus && targetBus->busCam ? targetBus->busCam.Get() : nullptr;
     const auto camLookAt = [&](bool on)
     {
         if (cam != nullptr)

@@ -2,12 +2,8 @@
 // it walks off the far edge, rolls on landing and walks up to a parked car, whose door zone shows the car button;
 // tapping it walks the hero to the door handle, opens the door and seats it. The trace shows the states and
 // positions, the same on every run.
-#include "app/App.h"
-#include "tests/testkit/TestWorld.h"
+#include "tests/app/ScriptRun.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -16,43 +12,23 @@
 namespace
 {
 
-namespace fs = std::filesystem;
-
 // The script's records and watched animator states, as "action target value" lines.
 std::vector<std::string> RunMainRoad()
 {
-    std::string pattern = (fs::temp_directory_path() / "zk_main_road_XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) return {"no temporary directory"};
-    const fs::path state = pattern;
-    const fs::path data = fs::path(ZK_SOURCE_DIR) / "data";
-    std::ofstream(state / "prefs.json") << R"({"FirstTut": 1})"; // past the tutorial: the menu starts play
-    std::vector<std::string> args = {"zarvok",      "run",
-                                     "--script",    (data / "scripts/main_road.json").string(),
-                                     "--fast",      "--quiet",
-                                     "--data-dir",  data.string(),
-                                     "--prefs",     (state / "prefs.json").string(),
-                                     "--state-dir", state.string(),
-                                     "--trace",     (state / "trace.jsonl").string()};
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    zk::testkit::LogCapture log;
+    // Past the tutorial: the home menu's start gives the play to the hero.
+    const zk::app_test::ScriptRun run = zk::app_test::RunScript("main_road.json", R"({"FirstTut": 1})");
     std::vector<std::string> lines;
-    if (zarvok::RunApp(static_cast<int>(argv.size()), argv.data()) != 0) lines.push_back("run failed");
-    for (const std::string& error : log.Errors())
+    if (run.exitCode != 0) lines.push_back("run failed");
+    for (const std::string& error : run.errors)
         lines.push_back("error " + error);
-    std::ifstream in(state / "trace.jsonl");
-    for (std::string line; std::getline(in, line);)
+    for (const nlohmann::json& j : run.trace)
     {
-        const auto j = nlohmann::json::parse(line);
         if (j["sdk"] != "script") continue;
         const auto& d = j["data"];
         if (d["action"] == "record" || d["action"] == "animatorState")
             lines.push_back(d["action"].get<std::string>() + " " + d["target"].get<std::string>() + " " +
                             d["value"].dump());
     }
-    std::error_code ec;
-    fs::remove_all(state, ec);
     return lines;
 }
 

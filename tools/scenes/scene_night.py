@@ -3,6 +3,7 @@
 and the HUD canvas. Run from the repository root."""
 import json
 
+import night_missions
 import night_screens
 import night_tutorial
 from scene_ui import ui
@@ -209,6 +210,8 @@ scene = {"objects": [
     *night_tutorial.scene_nodes(),
     hud,
 ]}
+
+night_missions.add(scene, hud, hub_fields)
 
 with open("data/scenes/scene_night.json", "w") as out:
     json.dump(scene, out, indent=1)

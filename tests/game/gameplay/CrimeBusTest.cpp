@@ -8,7 +8,6 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/gameplay/AbilityShells.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/GameMisison.h"
 #include "game/gameplay/MissionPanel.h"

@@ -1,10 +1,10 @@
 #include "addons/controller/TpController.h"
-#include "engine//core/SceneObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/media/Camera.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "game/gameplay/ArrowController.h"
 #include "game/gameplay/CrimeBus.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/MissionPanel.h"
@@ -169,7 +169,7 @@ TEST_F(Hook, CarHookRidesTheBusAtLocalZero)
     EXPECT_TRUE(stopCar.isActive);
     EXPECT_EQ(stopCar.targetBus.Get(), &bus);
     EXPECT_TRUE(btKickCar->activeSelf());
-    EXPECT_TRUE(bus.busCam->gameObject().activeSelf());
+    EXPECT_TRUE(bus.busCam->activeSelf());
     for (int i = 0; i < 60; ++i)
     {
         bus.transform().SetPosition(bus.transform().position() + Vector3{0, 0, 10 * static_cast<float>(kFrame)});
@@ -230,9 +230,8 @@ TEST_F(Hook, StopCarEndCompletesTheTutorialOrTheMission)
     auto& panel = Make("MissionPanel").AddComponent<MissionPanel>();
     hub->missionPanel1 = &panel.gameObject();
     stopCar.OnStopCarEnd(); // no bus: no stop, the mission is done
-
     EXPECT_TRUE(panel.isEnding());
-    panel.InitMission("", "next", 0, false, 0);
+    panel.InitMission("crime_bus", "Stop the criminal car!", 120, false, 0);
 
     CrimeBus& bus = MakeBus({0, 0, 30});
     stopCar.SetTargetBus(HookZone(bus).transform());

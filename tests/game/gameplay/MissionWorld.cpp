@@ -65,7 +65,7 @@ MissionWorld::MissionWorld(int level)
         button.SetActive(false);
         hub->*link = button;
     }
-    hub->characterUI = Make("CharacterUI");
+    hub->characterUI = hub->uiSpider = Make("CharacterUI");
     hub->joyStick = Make("Movement");
     engine::SceneObject& camera = Make("MainCamera");
     camera.SetTag("MainCamera");

@@ -3,7 +3,10 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Text.h"
 #include "game/TarnLib/NET/AdsManager.h"
@@ -12,6 +15,7 @@
 #include "game/gameplay/GameMisison.h"
 #include "game/gameplay/MissionComplete.h"
 #include "game/gameplay/MissionPanel.h"
+#include "game/gameplay/MissionPoint.h"
 #include "game/gameplay/ReachPointMission.h"
 #include "game/gameplay/vPlayerController.h"
 #include "tests/game/AdsScripts/GameAdsSupport.h"
@@ -182,7 +186,7 @@ TEST_F(Missions, CountdownRunsToTheTimeUpPanel)
                        "mission_result:text=timeup|duration:text=90"}));
 }
 
-// Pause holds the countdown; clearing hasCountDown stops it within a second without a time-up; a second
+// Pause and time scale 0 hold the countdown; clearing hasCountDown stops it within a second without a time-up; a second
 // InitMission replaces the running countdown.
 TEST_F(Missions, CountdownPausesStopsAndRestarts)
 {
@@ -195,6 +199,12 @@ TEST_F(Missions, CountdownPausesStopsAndRestarts)
     panel->Resume();
     StepSeconds(1);
     EXPECT_EQ(TimeText(), "01:27");
+    engine::Time::SetTimeScale(0); // the countdown counts game time
+    StepSeconds(5);
+    EXPECT_EQ(panel->timeCount, 87);
+    engine::Time::SetTimeScale(1);
+    StepSeconds(1.05);
+    EXPECT_EQ(TimeText(), "01:26");
 
     panel->InitMission("police", "Help the police", 120, false, 0);
     StepSeconds(1);
@@ -345,6 +355,7 @@ TEST_F(Missions, UnrewardedVideoLeavesThePanelOpen)
     library.isFAHidden = true;
     StepFrames(3);
     EXPECT_EQ(maxCore->Count("ShowRewarded"), 1);
+    EXPECT_EQ(Tarn_Library::NET::AdsManager::LastRewardedPos, "mission_reward");
     EXPECT_TRUE(complete->gameObject().activeSelf());
     EXPECT_EQ(hub->money, 0);
 
@@ -411,6 +422,45 @@ TEST_F(Missions, ReachPointMissionFollowsTheContract)
     StepSeconds(61);
     EXPECT_EQ(director->currentMission.Get(), nullptr);
     EXPECT_EQ(Events("mission_end").size(), 2u);
+}
+
+// Every entry of a "Player" collider asks the director for a mission, running or not; other colliders do nothing.
+TEST_F(Missions, MissionPointOffersOnEveryPlayerEntry)
+{
+    engine::SceneObject& point = Make("MissionPoint");
+    point.AddComponent<engine::SphereCollider>().SetIsTrigger(true);
+    point.AddComponent<MissionPoint>();
+    const auto body = [&](const std::string& name, const std::string& tag) -> engine::SceneObject&
+    {
+        engine::SceneObject& object = Make(name);
+        object.SetTag(tag);
+        object.transform().SetPosition({10, 0, 0});
+        object.AddComponent<engine::SphereCollider>();
+        object.AddComponent<engine::Rigidbody>().SetIsKinematic(true);
+        return object;
+    };
+    engine::SceneObject& hero = body("Hero", "Player");
+    engine::SceneObject& citizen = body("Citizen", "Untagged");
+    hub->level = 2;
+    StepFrames(2);
+    EXPECT_EQ(director->currentMission.Get(), nullptr);
+
+    citizen.transform().SetPosition({0, 0, 0});
+    StepFrames(3);
+    EXPECT_EQ(director->currentMission.Get(), nullptr);
+    Strings offered;
+    for (int entry = 0; entry < 2; ++entry)
+    {
+        hero.transform().SetPosition({0, 0, 0});
+        StepFrames(3);
+        ASSERT_NE(director->currentMission.Get(), nullptr);
+        offered.push_back(director->currentMission->name());
+        hero.transform().SetPosition({10, 0, 0});
+        StepFrames(3);
+    }
+    EXPECT_EQ(offered.size(), 2u);
+    EXPECT_NE(offered[0], offered[1]);
+    EXPECT_EQ(director->tmpPrefabs.size(), 1u);
 }
 
 } // namespace

@@ -1,0 +1,91 @@
+// The missions script: from the splash through the loading scene into the city, the hero walks into a mission
+// point, the mission it offers counts down on the HUD, the hero reaches the mission's point, the success panel
+// opens and its claim pays 100 experience (a level) and 100 money and shows the "mission" interstitial. The trace
+// shows the mission events, the claim's user properties and the ad, the same on every run.
+#include "tests/app/ScriptRun.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Strings = std::vector<std::string>;
+
+// The run's story: scene loads, mission and claim analytics, the interstitial, the records; then any error line.
+Strings RunMissions()
+{
+    // Past the tutorial: the home menu's start gives the play to the hero.
+    const zk::app_test::ScriptRun run = zk::app_test::RunScript("missions.json", R"({"FirstTut": 1})");
+    Strings lines;
+    if (run.exitCode != 0) lines.push_back("run failed");
+    const std::set<std::string> events = {"mission_start", "reach_target_location", "mission_end",
+                                          "level_up",      "tarn_inter_show_ready", "inter_mission"};
+    const std::set<std::string> properties = {"mission_count", "best_mission", "money_number"};
+    for (const nlohmann::json& j : run.trace)
+    {
+        const auto& d = j["data"];
+        const std::string sdk = j["sdk"], name = j["name"];
+        if (sdk == "script" && d["action"] == "sceneLoaded")
+            lines.push_back("scene " + d["target"].get<std::string>());
+        else if (sdk == "script" && d["action"] == "record")
+            lines.push_back("record " + d["target"].get<std::string>() + " " + d["value"].dump());
+        else if (sdk == "analytics" && name == "LogEvent" && events.contains(d["event"]))
+        {
+            std::string line = d["event"];
+            for (const auto& p : d["params"])
+                line += " " + p["name"].get<std::string>() + "=" +
+                        (p["value"].is_string() ? p["value"].get<std::string>() : p["value"].dump());
+            lines.push_back(line);
+        }
+        else if (sdk == "analytics" && name == "SetUserProperty" && properties.contains(d["name"]))
+            lines.push_back("property " + d["name"].get<std::string>() + "=" + d["value"].get<std::string>());
+        else if (sdk == "adjust" && name == "TrackAdRevenue" && d["unit"] == "unit:maxInterstitial")
+            lines.push_back("interstitial shown at " + d["placement"].get<std::string>());
+    }
+    for (const std::string& error : run.errors)
+        lines.push_back("error " + error);
+    return lines;
+}
+
+// Drops the records of positions (checked apart) from the story.
+Strings WithoutPositions(const Strings& lines)
+{
+    Strings out;
+    for (const std::string& line : lines)
+        if (!line.starts_with("record Hero Transform.position")) out.push_back(line);
+    return out;
+}
+
+TEST(MissionsRun, TheHeroTakesAMissionFromAPointReachesItsGoalAndIsPaidTheSameEveryRun)
+{
+    const Strings lines = RunMissions();
+    EXPECT_EQ(WithoutPositions(lines),
+              (Strings{"scene scene_splash", "scene scene_loading", "scene scene_night",
+                       "mission_start level_id=1 level_progress=0 mission_id=reach_point",
+                       "record HUD/MissionPanel/Title text \"Reach the marked point!\"",
+                       "reach_target_location mission_id=reach_point duration=2",
+                       "mission_end level_id=1 level_progress=0 mission_id=reach_point mission_result=completed "
+                       "duration=2",
+                       // the menu's start has the director offer one 5 s later
+                       "mission_start level_id=1 level_progress=0 mission_id=reach_point", "property mission_count=1",
+                       "property best_mission=reach_point", "record HUD/MissionPanel/Time text \"01:28\"",
+                       "level_up level_id=2", "property money_number=100", "tarn_inter_show_ready location=mission",
+                       "inter_mission", "interstitial shown at mission", "record HUD/Money text \"100\"",
+                       "record GameManager GameManager.level 2"}));
+    // Offered at the mission point (12, 23) on the way south, reached within 2.5 m of the goal (12, 13).
+    Strings positions;
+    for (const std::string& line : lines)
+        if (line.starts_with("record Hero Transform.position")) positions.push_back(line);
+    ASSERT_EQ(positions.size(), 2u);
+    const auto at = [](const std::string& line) { return nlohmann::json::parse(line.substr(line.find('{'))); };
+    EXPECT_NEAR(at(positions[0])["z"].get<double>(), 24.5, 1.0);
+    EXPECT_LT(at(positions[1])["z"].get<double>(), 13 + 2.5);
+
+    EXPECT_EQ(RunMissions(), lines);
+}
+
+} // namespace
