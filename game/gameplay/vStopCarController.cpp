@@ -219,7 +219,7 @@ void vStopCarController::OnStopCarEnd()
     if (hub->tutorial && hub->tutorial->enabled())
         hub->tutorial->DoneTutorial();
     else if (hub->missionPanel1)
-        if (auto* panel = hub->missionPanel1->GetComponent<MissionPanel>()) panel->DoneMission(true, nullptr);
+        if (auto* panel = hub->missionPanel1->GetComponent<MissionPanel>()) panel->DoneMission(true);
 }
 
 ZK_REFLECT(vStopCarController, engine::Behaviour)
