@@ -4,5 +4,4 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 
-ZK_REFLECT(vCustomCombatSystem, engine::Behaviour).field("tmpattackID", &vCustomCombatSystem::tmpattackID);
 ZK_REFLECT(vCustomIronCombatSystem, engine::Behaviour).field("tmpattackID", &vCustomIronCombatSystem::tmpattackID);

@@ -10,13 +10,7 @@ class SceneObject;
 class Transform;
 } // namespace engine
 
-// The combat layers' choice of the next attack id when the right hand holds no weapon.
-class vCustomCombatSystem : public engine::Behaviour
-{
-public:
-    int tmpattackID = 0;
-};
-
+// The iron combat layer's choice of the next attack id when the right hand holds no weapon.
 class vCustomIronCombatSystem : public engine::Behaviour
 {
 public:

@@ -14,6 +14,7 @@
 #include "game/gameplay/GameInput.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/PlayerButtonController.h"
+#include "game/gameplay/vCustomCombatSystem.h"
 #include "game/gameplay/vHookController.h"
 #include "game/gameplay/vLandingRoll.h"
 #include "game/gameplay/vRopeController.h"

@@ -3,6 +3,7 @@
 and the HUD canvas. Run from the repository root."""
 import json
 
+import night_city_missions
 import night_missions
 import night_screens
 import night_tutorial
@@ -212,6 +213,7 @@ scene = {"objects": [
 ]}
 
 night_missions.add(scene, hud, hub_fields)
+night_city_missions.add(scene, hub_fields)
 
 with open("data/scenes/scene_night.json", "w") as out:
     json.dump(scene, out, indent=1)

@@ -21,6 +21,7 @@
 #include "game/gameplay/HudButtons.h"
 #include "game/gameplay/PlayerButtonController.h"
 #include "game/gameplay/SmallActions.h"
+#include "game/gameplay/vCustomCombatSystem.h"
 #include "game/gameplay/vDriveVehicle.h"
 #include "game/gameplay/vFreeFlying.h"
 #include "game/gameplay/vHookController.h"
@@ -253,11 +254,13 @@ TEST_F(Bindings, KeyHooksConsumeTheirKeyOnce)
 TEST_F(Bindings, AbilityHooksActOnlyWithTheirTarget)
 {
     auto& manager = *hub->player->GetComponent<addons::controller::TpMeleeManager>();
-    EXPECT_EQ(hooks.attackId(manager), 0);
-    hub->player->gameObject().AddComponent<vCustomIronCombatSystem>().tmpattackID = 3;
-    EXPECT_EQ(hooks.attackId(manager), 3);
-    hub->player->gameObject().AddComponent<vCustomCombatSystem>().tmpattackID = 7;
+    EXPECT_EQ(hooks.attackId(manager), 0); // no enemy near
+    hub->player->GetComponent<vCustomCombatSystem>()->tmpattackID = 7;
     EXPECT_EQ(hooks.attackId(manager), 7);
+    engine::SceneObject& iron = Make("IronHero");
+    auto& ironManager = iron.AddComponent<addons::controller::TpMeleeManager>();
+    iron.AddComponent<vCustomIronCombatSystem>().tmpattackID = 3;
+    EXPECT_EQ(hooks.attackId(ironManager), 3);
 
     // Without the template's own hook and stop-bus abilities first.
     engine::Destroy(hub->player->GetComponent<vHookController>());
