@@ -163,6 +163,12 @@ engine::Routine vTutorial::BusRide()
         engine::Log::Warning("vTutorial: the drop point has no tutorial bus");
         co_return;
     }
+    // The tutorial's bus drives straight on once it has arrived, and never starts the bus mission.
+    if (auto* crimeBus = bus->GetComponent<CrimeBus>())
+    {
+        crimeBus->isTutorial = true;
+        crimeBus->SetEnabled(false);
+    }
     bus->SetActive(true);
     engine::Transform& busPose = bus->transform();
     busPose.SetPosition(busPose.position() - busPose.forward() * kBusBack);

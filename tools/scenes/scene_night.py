@@ -191,7 +191,6 @@ hub_fields = {
     "trafficTarget": {"ref": "City/Traffic/TrafficTarget", "component": "Transform"},
     "breakAds": {"ref": "GameManager", "component": "BreakTime"},
     **night_screens.hub_fields(),
-    **night_tutorial.hub_fields(),
 }
 
 # Parked cars at the kerbs of the north-south roads, heading along z, their handles on the pavement's nav mesh.
@@ -208,12 +207,12 @@ scene = {"objects": [
      "transform": {"position": {"x": 12, "y": 0.05, "z": 27.5}, "rotation": {"x": 0, "y": 90, "z": 0}}},
     *parked,
     *night_screens.scene_nodes(),
-    *night_tutorial.scene_nodes(),
     hud,
 ]}
 
 night_missions.add(scene, hud, hub_fields)
 night_city_missions.add(scene, hub_fields)
+night_tutorial.add(scene, hud, hub_fields)
 
 with open("data/scenes/scene_night.json", "w") as out:
     json.dump(scene, out, indent=1)
