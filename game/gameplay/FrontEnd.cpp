@@ -245,12 +245,6 @@ void TestJoystick::Update()
     if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) gameObject().SetActive(false);
 }
 
-void Spring::Update(float deltaTime)
-{
-    velocity += (strength * (target - value) - velocity * damper) * deltaTime;
-    value += velocity * deltaTime;
-}
-
 ZK_REFLECT(Splash, engine::Behaviour)
     .field("title", &Splash::title)
     .field("taptoStart", &Splash::taptoStart)

@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "game/gameplay/kxSpringRope.h"
 
 #include <string>
 #include <vector>
@@ -149,18 +150,7 @@ class TestCamera : public engine::Behaviour
 {
 };
 
-// A damped spring value: velocity += (strength (target - value) - velocity damper) dt; value += velocity dt.
-class Spring
+// A damped spring value with its setters and reset; the rope line's spring.
+class Spring : public kxSpring
 {
-public:
-    float strength = 0, damper = 0, target = 0, velocity = 0, value = 0;
-
-    void Update(float deltaTime);
-    void Reset() { velocity = value = 0; }
-    void SetStrength(float s) { strength = s; }
-    void SetDamper(float d) { damper = d; }
-    void SetTarget(float t) { target = t; }
-    void SetVelocity(float v) { velocity = v; }
-    void SetValue(float v) { value = v; }
-    float Value() const { return value; }
 };
