@@ -1,7 +1,7 @@
-// The missions script: from the splash through the loading scene into the city, the hero walks into a mission
-// point, the mission it offers counts down on the HUD, the hero reaches the mission's point, the success panel
-// opens and its claim pays 100 experience (a level) and 100 money and shows the "mission" interstitial. The trace
-// shows the mission events, the claim's user properties and the ad, the same on every run.
+// The missions script: from the splash through the loading scene into the city, the home menu's start has the director
+// offer a mission 5 s later; the mission its seed draws counts down on the HUD until its time is up, the time-up panel
+// opens and its claim pays 50 experience and 50 money and shows the "mission" interstitial. The trace shows the mission
+// events, the claim's user properties and the ad, the same on every run.
 #include "tests/app/ScriptRun.h"
 
 #include <gtest/gtest.h>
@@ -60,30 +60,26 @@ Strings WithoutPositions(const Strings& lines)
     return out;
 }
 
-TEST(MissionsRun, TheHeroTakesAMissionFromAPointReachesItsGoalAndIsPaidTheSameEveryRun)
+TEST(MissionsRun, TheMenuStartOffersTheMissionItsSeedDrawsAndItsTimeUpIsPaidTheSameEveryRun)
 {
     const Strings lines = RunMissions();
+    // The home menu's start has the director offer the bombs (the seed's draw) 5 s later; the hero stays and
+    // lets its countdown run out.
     EXPECT_EQ(WithoutPositions(lines),
               (Strings{"scene scene_splash", "scene scene_loading", "scene scene_night",
-                       "mission_start level_id=1 level_progress=0 mission_id=reach_point",
-                       "record HUD/MissionPanel/Title text \"Reach the marked point!\"",
-                       "reach_target_location mission_id=reach_point duration=2",
-                       "mission_end level_id=1 level_progress=0 mission_id=reach_point mission_result=completed "
-                       "duration=2",
-                       // the menu's start has the director offer one 5 s later
-                       "mission_start level_id=1 level_progress=0 mission_id=reach_point", "property mission_count=1",
-                       "property best_mission=reach_point", "record HUD/MissionPanel/Time text \"01:28\"",
-                       "level_up level_id=2", "property money_number=100", "tarn_inter_show_ready location=mission",
-                       "inter_mission", "interstitial shown at mission", "record HUD/Money text \"100\"",
-                       "record GameManager GameManager.level 2"}));
-    // Offered at the mission point (12, 23) on the way south, reached within 2.5 m of the goal (12, 13).
+                       "mission_start level_id=1 level_progress=0 mission_id=Bomb",
+                       "record HUD/MissionPanel/Title text \"Destroy all bombs in the city\"",
+                       "mission_end level_id=1 level_progress=0 mission_id=Bomb mission_result=timeup duration=120",
+                       "property mission_count=1", "property best_mission=Bomb", "property money_number=50",
+                       "tarn_inter_show_ready location=mission", "inter_mission", "interstitial shown at mission",
+                       "record HUD/Money text \"50\"", "record GameManager GameManager.level 1"}));
+    // Offered where the hero stands.
     Strings positions;
     for (const std::string& line : lines)
         if (line.starts_with("record Hero Transform.position")) positions.push_back(line);
-    ASSERT_EQ(positions.size(), 2u);
+    ASSERT_EQ(positions.size(), 1u);
     const auto at = [](const std::string& line) { return nlohmann::json::parse(line.substr(line.find('{'))); };
-    EXPECT_NEAR(at(positions[0])["z"].get<double>(), 24.5, 1.0);
-    EXPECT_LT(at(positions[1])["z"].get<double>(), 13 + 2.5);
+    EXPECT_NEAR(at(positions[0])["z"].get<double>(), 27.5, 0.5);
 
     EXPECT_EQ(RunMissions(), lines);
 }

@@ -7,6 +7,7 @@ import json
 import os
 
 STREETS = [7.5 + 55 * i for i in range(5)]  # street centre lines, x and z alike
+KERBS = [edge for i in range(5) for edge in (55 * i + 1, 55 * i + 14)]  # 1 m in from each side of a street
 MISSIONS = ["CrimeBus", "Missions/Bomb", "Missions/FireRescue", "Missions/PoliceFight", "Missions/Pizza"]
 
 
@@ -61,8 +62,8 @@ def _enemy(name, position, active=True):
         {"type": "Rigidbody", "fields": {"mass": 80, "isKinematic": True}},
         {"type": "CapsuleCollider", "fields": {"center": {"x": 0, "y": 0.9, "z": 0}, "radius": 0.3, "height": 1.8}},
         {"type": "NavMeshAgent", "fields": {"speed": 1.5, "stoppingDistance": 0.2, "radius": 0.3}},
-        {"type": "TpMeleeAI", "fields": {"maxHealth": 100, "currentHealth": 100, "attackDamage": 5,
-                                         "attackIntervalSeconds": 2}}]) | {"tag": "Enemy"}
+        {"type": "TpMeleeAI", "fields": {"maxHealth": 100, "currentHealth": 100, "attackDamage": 2,
+                                         "attackIntervalSeconds": 3}}]) | {"tag": "Enemy"}
 
 
 def _target_zone(position):
@@ -128,6 +129,7 @@ def crime_bus():
         driver,
         _node("TargetPoint", (0, 2, 0), [{"type": "LockTarget"}]),
         _marker(),
+        _node("TargetZone", (0, 3.5, 1), [_trigger(1.5, 0), {"type": "vTargetPoint"}]),
     ])
 
 
@@ -149,8 +151,8 @@ def bomb():
                                               _ref(f"{site}/GuardB", "TpMeleeAI")]}}],
                   children=[_node("Smoke", (0, 1, 0), [_particles(play=False)]),
                             _node("Indicator", (0, 3, 0)), _node("Body", (0, 0.5, 0))]) | {"tag": "Enemy"},
-            _enemy("GuardA", (2.5, 0, 2)),
-            _enemy("GuardB", (-2.5, 0, 2)),
+            _enemy("GuardA", (6, 0, 6)),
+            _enemy("GuardB", (-6, 0, -6)),
             _target_zone((0, 0, 0)),
         ]))
     return _node(r, components=[{"type": "MissionBomb", "fields": {
@@ -179,29 +181,30 @@ def fire_rescue():
             "redFires": [_ref(f"{path}/Fire{k}", "Transform") for k in range(len(fires))],
             "girl": _ref(f"{path}/Girl")}}], active=False, children=[
             *[_node(f"Fire{k}", (fx, 0, fz), [_particles()]) for k, (fx, fz) in enumerate(fires)],
-            _node("Girl", (0, 0, 1.5), [_trigger(0.8), {"type": "FireGirl"}]),
-            _target_zone((0, 0, -1))])
+            _node("Girl", (0, 0, 0), [_trigger(0.8), {"type": "FireGirl"}]),
+            _target_zone((0, 0, 0))])
     return fire_quest("FireRescue", "Rescue the girl from the fire",
-                      [(STREETS[1], 90), (STREETS[3], 30), (STREETS[2], 200)], point)
+                      [(KERBS[2], 90), (KERBS[7], 30), (KERBS[4], 200)], point)
 
 
 def police_fight():
     def point(path, i, x, z):
-        enemies = [(-2, 3), (0, 4), (2, 3)]
+        enemies = [(0, 0), (0.7, 0.5), (-0.7, 0.5)]  # one knot, so a blow reaches each
         return _node(f"Point{i}", (x, 0, z), [{"type": "PolicePoint", "fields": {
             "controller": _ref("PoliceFight", "FireQuest"),
             "listEnemies": [_ref(f"{path}/Enemy{k}", "TpMeleeAI") for k in range(len(enemies))]}}],
             active=False, children=[*[_enemy(f"Enemy{k}", (ex, 0, ez)) for k, (ex, ez) in enumerate(enemies)],
                                     _target_zone((0, 0, 0))])
     return fire_quest("PoliceFight", "Stop the gang in the street",
-                      [(STREETS[0], 60), (STREETS[2], 90), (STREETS[4], 170)], point)
+                      [(KERBS[1], 60), (KERBS[5], 90), (KERBS[8], 170)], point)
 
 
 def pizza():
     r = "Pizza"
-    pick_ups = [(STREETS[0], 45), (STREETS[2], 35), (STREETS[4], 200)]
-    deliveries = [(STREETS[1], 20), (STREETS[0], 100), (STREETS[2], 70), (STREETS[3], 120), (STREETS[1], 180),
-                  (STREETS[4], 60)]
+    # At the kerbs, out of the traffic lanes.
+    pick_ups = [(KERBS[0], 45), (KERBS[5], 35), (KERBS[9], 200)]
+    deliveries = [(KERBS[3], 22), (KERBS[0], 100), (KERBS[5], 70), (KERBS[6], 120), (KERBS[2], 180),
+                  (KERBS[9], 60)]
     customers = []
     for i in range(3):
         path = f"{r}/Customers/Customer{i}"
@@ -251,7 +254,7 @@ def bank_scene():
 
 def bank_point():
     r = "BankPoint"
-    return _node(r, (STREETS[1], 0, 90), active=False, components=[_trigger(3), {"type": "BankPoint", "fields": {
+    return _node(r, (KERBS[3], 0, 90), active=False, components=[_trigger(3), {"type": "BankPoint", "fields": {
         "bankPrefab": {"template": "Missions/BankScene"}, "indicator": _ref(f"{r}/Indicator"),
         "eff": _ref(f"{r}/Eff"), "targetable": _ref(f"{r}/Target", "LockTarget"),
         "minimapItem": _ref(f"{r}/Marker", "MinimapItem")}}], children=[
