@@ -53,7 +53,8 @@ void UILevelUp::HoldGame(bool held)
 {
     if (GameManager* hub = GameManager::Instance(); hub != nullptr && hub->breakAds)
         held ? hub->breakAds->Pause() : hub->breakAds->Resume();
-    if (MissionPanel* panel = HubLink<MissionPanel>(&GameManager::missionPanel1)) panel->isPause = held;
+    if (MissionPanel* panel = HubLink<MissionPanel>(&GameManager::missionPanel1))
+        held ? panel->Pause() : panel->Resume();
     if (AdManager* ads = AdManager::instance()) held ? ads->HideBanner() : ads->ShowBanner();
 }
 

@@ -129,7 +129,9 @@ void UserTracking::Tracking(const std::string& id)
 
 void UserTracking::Save()
 {
-    engine::PlayerPrefs::SetString(Key, nlohmann::json{{"trackings", GetData().trackings}}.dump());
+    // An id that is not UTF-8 is stored with replacement characters rather than throwing.
+    engine::PlayerPrefs::SetString(Key, nlohmann::json{{"trackings", GetData().trackings}}.dump(
+                                            -1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 void UserTracking::Reset()

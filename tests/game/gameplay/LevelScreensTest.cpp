@@ -347,6 +347,12 @@ TEST_F(Screens, UserTrackingKeepsItsListAsJsonAndStartsEmptyFromBadText)
     UserTracking::Save();
     UserTracking::Reset();
     EXPECT_EQ(UserTracking::GetData().trackings, (Strings{"x", "x"}));
+
+    // An id that is not UTF-8 is saved with a replacement character, not thrown on.
+    UserTracking::Tracking("bad\xff");
+    UserTracking::Save();
+    UserTracking::Reset();
+    EXPECT_EQ(UserTracking::GetData().trackings, (Strings{"x", "x", "bad\xef\xbf\xbd"}));
     UserTracking::Reset();
 }
 
