@@ -22,15 +22,15 @@
 #include "game/AdsScripts/BreakTime.h"
 #include "game/AdsScripts/Constant.h"
 #include "game/gameplay/AbilityShells.h"
-#include "game/gameplay/vHookController.h"
-#include "game/gameplay/vStopCarController.h"
 #include "game/gameplay/AutoDespawn.h"
 #include "game/gameplay/ButtonUnlockHero.h"
 #include "game/gameplay/HudButtons.h"
 #include "game/gameplay/PlayerButtonController.h"
 #include "game/gameplay/ScreenShells.h"
 #include "game/gameplay/vDriveVehicle.h"
+#include "game/gameplay/vHookController.h"
 #include "game/gameplay/vPlayerController.h"
+#include "game/gameplay/vStopCarController.h"
 
 #include <algorithm>
 #include <string>
@@ -347,6 +347,7 @@ ZK_REFLECT(GameManager, engine::Behaviour)
     .field("crimeBusPoint", &GameManager::crimeBusPoint)
     .field("arrowController", &GameManager::arrowController)
     .field("lockOnTarget", &GameManager::lockOnTarget)
+    .field("listEnemies", &GameManager::listEnemies)
     .field("minimapRenderer", &GameManager::minimapRenderer)
     .field("minimapCover", &GameManager::minimapCover)
     .field("minimapCamera", &GameManager::minimapCamera)

@@ -12,7 +12,7 @@ namespace zk::app_test
 
 namespace fs = std::filesystem;
 
-ScriptRun RunScript(const std::string& script)
+ScriptRun RunScript(const std::string& script, const std::string& prefs)
 {
     ScriptRun run;
     std::string pattern = (fs::temp_directory_path() / "zk_run_XXXXXX").string();
@@ -26,6 +26,12 @@ ScriptRun RunScript(const std::string& script)
     std::vector<std::string> args = {"zarvok",      "run",          "--script",   (data / "scripts" / script).string(),
                                      "--fast",      "--quiet",      "--data-dir", data.string(),
                                      "--state-dir", state.string(), "--trace",    (state / "trace.jsonl").string()};
+    if (!prefs.empty())
+    {
+        std::ofstream(state / "prefs.json") << prefs;
+        args.push_back("--prefs");
+        args.push_back((state / "prefs.json").string());
+    }
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());

@@ -16,7 +16,8 @@ struct ScriptRun
     std::vector<std::string> errors;
 };
 
-// `script` is a file name under data/scripts/ ("missions.json").
-ScriptRun RunScript(const std::string& script);
+// `script` is a file name under data/scripts/ ("missions.json"); `prefs`, when given, is a JSON object of preset
+// preferences.
+ScriptRun RunScript(const std::string& script, const std::string& prefs = {});
 
 } // namespace zk::app_test
