@@ -8,6 +8,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -82,8 +83,12 @@ void BankPoint::StartMission()
     MissionLinks::RemoveArrowTarget();
     if (indicator) indicator->SetActive(false);
     if (eff) eff->SetActive(false);
+    if (!bankPrefab)
+    {
+        engine::Log::Errorf("BankPoint on '{}': no cut scene template", name());
+        return;
+    }
     ShowPlay(false);
-    if (!bankPrefab) return;
     engine::SceneObject& scene = engine::Instantiate(*bankPrefab, &transform(), false);
     scene.transform().SetLocalPosition(engine::Vector3::zero());
     scene.transform().SetLocalRotation(engine::Quaternion::identity());

@@ -7,6 +7,7 @@
 #include "addons/controller/TpMelee.h"
 #include "addons/controller/TpMeleeInput.h"
 #include "addons/effects/DamageNumber.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/media/Camera.h"
 #include "engine/physics/Rigidbody.h"
@@ -109,8 +110,11 @@ void InstallGameBindings()
     };
     hooks.attackId = AttackId;
     hooks.drawKey = [](TpWeaponHolster&) { return Consume(Key::ATTACK); };
-    hooks.hitEffect = [](TpHitEffect&, const TpDamage& damage)
+    hooks.hitEffect = [](TpHitEffect& hit, const TpDamage& damage)
     {
+        const engine::Vector3& at = damage.hitPosition;
+        engine::Log::Infof("[trace] hit {} {} at ({:.1f}, {:.1f}, {:.1f})", hit.gameObject().name(), damage.value, at.x,
+                           at.y, at.z);
         GameManager* hub = GameManager::Instance();
         if (hub != nullptr && hub->numberPrefab) hub->numberPrefab->Spawn(damage.hitPosition, damage.value);
     };

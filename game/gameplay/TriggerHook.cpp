@@ -61,7 +61,7 @@ void TriggerHook::FixedUpdate()
     if (d < kSlowDistance)
     {
         addons::time::SlowMotion::SetTimeScale(kSlowScale);
-        if (!slowed_) engine::Log::Infof("time scale {} at {:.1f} m", kSlowScale, d);
+        if (!slowed_) engine::Log::Infof("[trace] time scale {} at {:.1f} m", kSlowScale, d);
         slowed_ = true;
         SetShown(hub->characterUI, false);
         SetShown(hub->joyStick, false);
@@ -76,7 +76,7 @@ void TriggerHook::FixedUpdate()
 
 void TriggerHook::RestoreNormalTime()
 {
-    if (slowed_) engine::Log::Info("time scale 1");
+    if (slowed_) engine::Log::Info("[trace] time scale 1");
     slowed_ = false;
     addons::time::SlowMotion::SetTimeScale(1);
     if (GameManager* hub = GameManager::Instance())
@@ -102,7 +102,7 @@ void TriggerHook::OnHookClickCar()
     GameManager* hub = GameManager::Instance();
     if (hub != nullptr) hub->OnHookClickCar(gameObject());
     addons::time::SlowMotion::SetTimeScale(1);
-    if (slowed_) engine::Log::Info("time scale 1");
+    if (slowed_) engine::Log::Info("[trace] time scale 1");
     slowed_ = false;
     isActive = false;
     if (transform().childCount() > 0) transform().GetChild(0).gameObject().SetActive(false);

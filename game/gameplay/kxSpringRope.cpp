@@ -36,13 +36,21 @@ void kxSpringRope::Throw(engine::Transform& target)
         return;
     }
     targetPosition = target;
+    if (!isOnAction) TraceState("out");
     isOnAction = true;
 }
 
 void kxSpringRope::Release(bool immediate)
 {
+    const bool changed = isOnAction || releaseImmediately != immediate;
     releaseImmediately = immediate;
     isOnAction = false;
+    if (changed) TraceState(immediate ? "hidden" : "retracting");
+}
+
+void kxSpringRope::TraceState(const char* state) const
+{
+    engine::Log::Infof("[trace] rope {} {}", gameObject().name(), state);
 }
 
 void kxSpringRope::Start()
@@ -118,6 +126,7 @@ void kxSpringRope::DrawRetract(float dt, const engine::Vector3& start)
 
 void kxSpringRope::Hide(const engine::Vector3& start)
 {
+    if (!releaseImmediately) TraceState("hidden");
     releaseImmediately = true;
     currentGrapplePosition = start;
     spring.Reset();

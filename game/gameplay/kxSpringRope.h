@@ -83,6 +83,7 @@ private:
     void DrawOut(float dt, const engine::Vector3& start);
     void DrawRetract(float dt, const engine::Vector3& start);
     void Hide(const engine::Vector3& start);
+    void TraceState(const char* state) const;
     // Point 0 at the sub start, points 1..count along start→end plus axis × wave(t).
     template <class Wave>
     void DrawLine(int count, const engine::Vector3& start, const engine::Vector3& axis, Wave wave);

@@ -113,8 +113,11 @@ void vCustomCombatSystem::TriggerWeakAttack()
 {
     engine::Animator* animator = cc() ? cc()->animator() : nullptr;
     if (animator == nullptr) return;
-    animator->SetInteger("AttackID", currentAttackId());
+    const int id = currentAttackId();
+    animator->SetInteger("AttackID", id);
     animator->SetTrigger("WeakAttack");
+    // The far IDs are drawn again every frame: the trace shows the one an attack takes.
+    engine::Log::Infof("[trace] attack ID {}", id);
 }
 
 // ---- Target and attack ID --------------------------------------------------------------------------------------
@@ -161,9 +164,7 @@ void vCustomCombatSystem::FindNearestTarget(float range)
 
 void vCustomCombatSystem::SetAttackId(int id)
 {
-    if (id == tmpattackID) return;
     tmpattackID = id;
-    engine::Log::Infof("attack ID {}", id);
 }
 
 void vCustomCombatSystem::OnLockOnTarget(engine::Transform* aTarget)
@@ -171,7 +172,7 @@ void vCustomCombatSystem::OnLockOnTarget(engine::Transform* aTarget)
     currentTarget = aTarget;
     if (auto* lockOn = hero_moves::HubLockOn())
         lockOn->SetFollowTarget(aTarget != nullptr ? aTarget->GetComponent<addons::controller::LockTarget>() : nullptr);
-    engine::Log::Infof("lock {}", NameOf(aTarget));
+    engine::Log::Infof("[trace] lock {}", NameOf(aTarget));
 }
 
 void vCustomCombatSystem::OnUnlockOnTarget(engine::Transform* aTarget)
@@ -194,7 +195,7 @@ engine::Routine vCustomCombatSystem::AirAttack()
     TpController& c = *cc();
     engine::Transform& target = *tmpTarget;
     addons::time::SlowMotion::SetTimeScale(0.5f);
-    engine::Log::Info("air attack: time scale 0.5");
+    engine::Log::Info("[trace] air attack: time scale 0.5");
     if (auto* ai = target.GetComponent<addons::controller::TpMeleeAI>()) ai->StopStateMachine();
     if (auto* body = c.body()) body->SetIsKinematic(true);
     c.isGrounded = true;
@@ -206,7 +207,7 @@ engine::Routine vCustomCombatSystem::AirAttack()
     if (springRope) springRope->Throw(*tmpTarget);
     co_await engine::WaitSeconds(0.1f);
     addons::time::SlowMotion::SetTimeScale(1);
-    engine::Log::Info("air attack: time scale 1");
+    engine::Log::Info("[trace] air attack: time scale 1");
     if (springRope) springRope->Release(true);
     if (!tmpTarget) co_return EndAirAttack();
     const Vector3 hero = transform().position();
@@ -234,7 +235,7 @@ void vCustomCombatSystem::EndAirAttack()
     if (springRope) springRope->Release(true);
     if (auto* body = cc()->body()) body->SetIsKinematic(false);
     cc()->disableCheckGround = false;
-    engine::Log::Info("air attack: target gone");
+    engine::Log::Info("[trace] air attack: target gone");
 }
 
 // ---- Skills ----------------------------------------------------------------------------------------------------
@@ -255,7 +256,7 @@ void vCustomCombatSystem::TriggerSkill1()
     enemy.SetParent(nullptr, true);
     if (auto* despawn = enemy.GetComponent<EnemyController>()) despawn->timeDestroy = 12;
     ai->ChangeHealth(-100);
-    engine::Log::Infof("skill 1: hit {} -100 at ({:.1f}, {:.1f}, {:.1f})", enemy.gameObject().name(),
+    engine::Log::Infof("[trace] skill 1: hit {} -100 at ({:.1f}, {:.1f}, {:.1f})", enemy.gameObject().name(),
                        enemy.position().x, enemy.position().y, enemy.position().z);
     if (engine::Animator* animator = AnimatorOf(enemy))
     {
@@ -295,7 +296,7 @@ void vCustomCombatSystem::TriggerSkill2()
 {
     TpMeleeInput::TriggerSkill2();
     if (cc() != nullptr && cc()->animator() != nullptr) cc()->animator()->Play("skill2");
-    engine::Log::Info("skill 2");
+    engine::Log::Info("[trace] skill 2");
     if (auto* pool = addons::pools::PoolManager::Find("Citizen"))
         if (engine::Transform* effect = pool->Spawn("Skill2Effect", transform().position() + Vector3::up() * 0.03f,
                                                     engine::Quaternion::identity()))
@@ -382,7 +383,7 @@ void vCustomCombatSystem::OnThrowTrash()
         direction = transform().forward();
     }
     if (body != nullptr) body->AddForce(direction * kCanForce, engine::ForceMode::Force);
-    engine::Log::Infof("trash can thrown at {}", NameOf(currentTarget.Get()));
+    engine::Log::Infof("[trace] trash can thrown at {}", NameOf(currentTarget.Get()));
 }
 
 // ---- Attack, glide and hero events -----------------------------------------------------------------------------

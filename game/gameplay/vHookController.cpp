@@ -28,9 +28,9 @@ void vHookController::SetHookState(HookStateType state)
     hookState = state;
     if (cc && cc->animator()) cc->animator()->SetInteger(hookStateHash, static_cast<int>(state));
     if (state == HookStateType::Sit)
-        engine::Log::Infof("HookState 2 after zip {:.2f} s", zipSeconds_);
+        engine::Log::Infof("[trace] HookState 2 after zip {:.2f} s", zipSeconds_);
     else
-        engine::Log::Infof("HookState {}", static_cast<int>(state));
+        engine::Log::Infof("[trace] HookState {}", static_cast<int>(state));
 }
 
 void vHookController::Start()

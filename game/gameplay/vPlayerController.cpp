@@ -10,6 +10,7 @@
 #include "game/gameplay/FireQuest.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/GameMisison.h"
+#include "game/gameplay/MissionShells.h"
 
 void vPlayerController::Awake()
 {
@@ -19,6 +20,14 @@ void vPlayerController::Awake()
     {
         cc->onGrounded.Add(*this, [this] { OnEnterGround(); });
         cc->onExitGround.Add(*this, [this] { OnExitGround(); });
+        // The hero's one death binding: the game-over view opens once.
+        cc->onDead.Add(*this,
+                       [](engine::SceneObject&)
+                       {
+                           GameManager* hub = GameManager::Instance();
+                           if (hub != nullptr && hub->gameoverView)
+                               if (auto* view = hub->gameoverView->GetComponent<GameOver>()) view->Init();
+                       });
     }
 }
 

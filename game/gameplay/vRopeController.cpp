@@ -28,7 +28,7 @@ void vRopeController::SetGrapplingRopeState(GrapplingRopeStateType state)
     if (state == grapplingRopeState) return;
     grapplingRopeState = state;
     if (cc && cc->animator()) cc->animator()->SetInteger(grapplingRopeStateHash, static_cast<int>(state));
-    engine::Log::Infof("GrapplingRopeState {}", static_cast<int>(state));
+    engine::Log::Infof("[trace] GrapplingRopeState {}", static_cast<int>(state));
 }
 
 void vRopeController::Start()
@@ -148,7 +148,7 @@ void vRopeController::ThrowRopeEnd()
     const engine::Vector3 toTarget = engine::Vector3(targetPosition - startPosition).normalized();
     const engine::Vector3 pull = (toTarget + transform().forward() * 4.0f) * ropeForce;
     if (body != nullptr) body->SetVelocity(pull);
-    engine::Log::Infof("pull ({:.1f}, {:.1f}, {:.1f})", pull.x, pull.y, pull.z);
+    engine::Log::Infof("[trace] pull ({:.1f}, {:.1f}, {:.1f})", pull.x, pull.y, pull.z);
     cc->airSpeed = 20;
     cc->moveSpeed = 15;
     ReleaseHook(true);

@@ -48,7 +48,7 @@ void SetCutSceneScale(float scale)
         addons::time::SlowMotion::SetTimeScale(1);
     else
         engine::Time::SetTimeScale(scale);
-    engine::Log::Infof("time scale {}", scale);
+    engine::Log::Infof("[trace] time scale {}", scale);
 }
 } // namespace
 
@@ -99,7 +99,7 @@ void vStopCarController::Update()
     if (input != nullptr) input->ResetAllKey();
     if (hub != nullptr && hub->missionPanel1)
         if (auto* panel = hub->missionPanel1->GetComponent<MissionPanel>()) panel->hasCountDown = false;
-    engine::Log::Info("bus kick");
+    engine::Log::Info("[trace] bus kick");
     cutScene_ = StartRoutine(CutScene());
     if (hub != nullptr && hub->arrowController)
         if (auto* arrow = hub->arrowController->GetComponent<ArrowController>()) arrow->RemoveTarget();
@@ -166,7 +166,7 @@ engine::Routine vStopCarController::CutScene()
     co_await engine::WaitSeconds(2);
     // 8: the hold button.
     if (GameManager* hub = GameManager::Instance()) SetShown(hub->btStopCar, true);
-    engine::Log::Info("bus cut-scene end");
+    engine::Log::Info("[trace] bus cut-scene end");
 }
 
 void vStopCarController::OnSpawnWebL()
@@ -214,7 +214,7 @@ void vStopCarController::OnStopCarEnd()
         SetShown(hub->wind, false);
     }
     if (cc && cc->animator()) cc->animator()->SetTrigger(carStopHash);
-    engine::Log::Info("bus stopped");
+    engine::Log::Info("[trace] bus stopped");
     if (hub == nullptr) return;
     if (hub->tutorial && hub->tutorial->enabled())
         hub->tutorial->DoneTutorial();

@@ -6,6 +6,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/script/ScriptRunner.h"
@@ -14,6 +16,7 @@
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/GameMisison.h"
 #include "game/gameplay/MissionPoint.h"
+#include "game/gameplay/TriggerHook.h"
 #include "game/gameplay/vPlayerController.h"
 #include "tests/testkit/SdkWorld.h"
 
@@ -62,6 +65,16 @@ protected:
         return "none";
     }
 
+    // A roof edge's hook zone would take the hook press meant for the bus.
+    static bool InBuildingHookZone(const engine::Vector3& at)
+    {
+        for (engine::Collider* c :
+             engine::Physics::OverlapSphere(at + engine::Vector3::up(), 0.5f, engine::Physics::kAllLayers,
+                                            engine::QueryTriggerInteraction::Collide))
+            if (auto* zone = c->GetComponent<TriggerHook>(); zone != nullptr && !zone->isCar) return true;
+        return false;
+    }
+
     // The hero 6 m before the arrow's target, facing it.
     void PutHeroBeforeTarget()
     {
@@ -70,7 +83,8 @@ protected:
         if (arrow == nullptr || !arrow->targetPoint || !hub->player) return;
         engine::Transform& hero = hub->player->transform();
         const engine::Vector3 goal = arrow->targetPoint->transform().position();
-        // Of the four ways along the streets, the one that starts on a street nearest to the hero.
+        // Of the four ways along the streets, the one that starts on a street nearest to the hero, out of the roof
+        // edges' hook zones.
         const auto onStreet = [](float v) { return std::fmod(v + 55.0f, 55.0f) <= 15.0f; };
         engine::Vector3 way = engine::Vector3::forward(), at;
         float best = 1e9f;
@@ -79,7 +93,7 @@ protected:
         {
             const engine::Vector3 start{goal.x - dir.x * 6, hero.position().y, goal.z - dir.z * 6};
             const float d = engine::Vector3::Distance(start, hero.position());
-            if ((onStreet(start.x) || onStreet(start.z)) && d < best)
+            if ((onStreet(start.x) || onStreet(start.z)) && !InBuildingHookZone(start) && d < best)
             {
                 best = d;
                 way = dir;
@@ -172,7 +186,7 @@ protected:
 // completes and is paid 100 money; the bank's claim raises the level to 4 without a level-up screen of its own.
 TEST_F(MissionRuns, TheDirectorsMissionsArePlayedAndPaidInOneSession)
 {
-    EXPECT_EQ(Session(), (Strings{"bus", "bomb", "fire", "bank", "police", "pizza"}));
+    EXPECT_EQ(Session(), (Strings{"bus", "bomb", "police", "bank", "fire", "pizza"}));
     const Strings story = Story();
     const Strings want = {
         "mission_start level_id=1 mission_id=crime_bus", "reach_target_location mission_id=crime_bus",
@@ -202,7 +216,7 @@ TEST_F(MissionRuns, TheDirectorsMissionsArePlayedAndPaidInOneSession)
     // Same seed, same trace: a fresh store and a new engine play it again.
     prefs().DeleteAll();
     Restart();
-    EXPECT_EQ(Session(), (Strings{"bus", "bomb", "fire", "bank", "police", "pizza"}));
+    EXPECT_EQ(Session(), (Strings{"bus", "bomb", "police", "bank", "fire", "pizza"}));
     EXPECT_EQ(Story(), story);
 }
 

@@ -29,7 +29,8 @@ ScriptRun RunScript(const std::string& script, const std::string& prefs)
     if (!prefs.empty())
     {
         std::ofstream(state / "prefs.json") << prefs;
-        args.insert(args.end(), {"--prefs", (state / "prefs.json").string()});
+        args.push_back("--prefs");
+        args.push_back((state / "prefs.json").string());
     }
     std::vector<char*> argv;
     for (auto& a : args)

@@ -16,8 +16,8 @@ struct ScriptRun
     std::vector<std::string> errors;
 };
 
-// `script` is a file name under data/scripts/ ("missions.json"); `prefs`, when given, a JSON object of preferences
-// set before the run ({"FirstTut": 1}).
-ScriptRun RunScript(const std::string& script, const std::string& prefs = "");
+// `script` is a file name under data/scripts/ ("missions.json"); `prefs`, when given, is a JSON object of preset
+// preferences.
+ScriptRun RunScript(const std::string& script, const std::string& prefs = {});
 
 } // namespace zk::app_test

@@ -47,8 +47,13 @@ SPIDER_STATES = [
     *[state(f"_swin{i}", 1.0, ["ThrowRopeLeft" if i % 2 == 0 else "ThrowRopeRight", "ThrowRopeEnd"]) for i in range(4)],
     state("air_web", 0.6), state("skill1", 1.2, ["OnSkill1ThrowRope", "Onskill1ReleaseRope", "OnEndSkill1"]),
     state("skill2", 1.2, ["OnSkill2Charge", "OnSkill2Explosion"]),
-    state("Attack9", 1.2, ["Attack9ThrowRope", "Attack9ThrowPull", "OnStartRollTrash", "OnEndPull",
-                            "OnThrowTrash", "EndCombo"], tag="Attack"),
+    # The combat layer's attacks by attack ID: near combos 0, 7, 8 end the combo; 6 is the far one; 9 throws the
+    # trash can, its events in order.
+    *[state(f"Attack{i}", 0.6, ["OnStartAttack", "OnAttackHit", "OnEndAttack", "EndCombo"], tag="Attack")
+      for i in (0, 7, 8)],
+    state("Attack6", 0.8, ["OnStartAttack", "OnAttackHit", "OnEndAttack"], tag="Attack"),
+    state("Attack9", 1.8, ["OnStartAttack", "Attack9ThrowRope", "Attack9ThrowPull", "OnStartRollTrash", "OnEndPull",
+                            "OnThrowTrash", "OnEndAttack"], tag="Attack"),
     state("SitJumpTutorial", 0.8),
 ]
 SPIDER_PARAMS = [param("HookState", "Int"), param("GrapplingRopeState", "Int"), param("HookCar", "Bool"),
@@ -70,10 +75,17 @@ IRON_PARAMS = [param("FlyingState", "Int"), param("IdleRandom", "Int"), param("H
                param("VerticalInput", "Float")]
 
 
-def build(states, params, bones=None):
+# The weak attack goes to the attack of the chosen ID.
+SPIDER_ATTACKS = [{"to": f"Attack{i}", "duration": 0.05, "conditions": [
+    {"parameter": "WeakAttack", "mode": "If"}, {"parameter": "AttackID", "mode": "Equals", "threshold": i}]}
+    for i in (0, 6, 7, 8, 9)]
+
+
+def build(states, params, bones=None, attacks=()):
     ctrl = copy.deepcopy(BASE)
     if bones:
         ctrl["bones"] = bones
+    ctrl["layers"][0]["anyStateTransitions"][:0] = copy.deepcopy(list(attacks))
     layer = ctrl["layers"][0]
     for s in layer["states"]:
         if s["name"] == "Locomotion":
@@ -96,8 +108,8 @@ def build(states, params, bones=None):
     return ctrl
 
 
-for name, states, params, bones in (("spider_hero", SPIDER_STATES, SPIDER_PARAMS, BONES),
-                                    ("iron_hero", IRON_STATES, IRON_PARAMS, None)):
+for name, states, params, bones, attacks in (("spider_hero", SPIDER_STATES, SPIDER_PARAMS, BONES, SPIDER_ATTACKS),
+                                             ("iron_hero", IRON_STATES, IRON_PARAMS, None, ())):
     with open(f"data/animators/{name}.json", "w") as out:
-        json.dump(build(states, params, bones), out, indent=1)
+        json.dump(build(states, params, bones, attacks), out, indent=1)
         out.write("\n")

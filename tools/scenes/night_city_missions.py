@@ -119,7 +119,7 @@ def crime_bus():
         # The car hook zone: a direct child of the bus, so the stop-the-bus ability finds the bus as its parent.
         _node("HookZone", (0, 3.4, 0), [
             {"type": "BoxCollider", "fields": {"isTrigger": True, "size": {"x": 40, "y": 14, "z": 50}}},
-            {"type": "TriggerHook", "fields": {"isCar": True}}], children=[_node("Hook", (0, 0.1, 1))]),
+            {"type": "TpTriggerEvents"}, {"type": "TriggerHook", "fields": {"isCar": True}}], children=[_node("Hook", (0, 0.1, 1))]),
         _node("WebAnchorL", (-1.3, 3.2, 4.5)),
         _node("WebAnchorR", (1.3, 3.2, 4.5)),
         _node("BusCam", (1.28, 3, -2.45), [{"type": "Camera", "fields": {"depth": 2}}, {"type": "LookAtPlayer"}],

@@ -5,6 +5,7 @@ import json
 
 import night_city_missions
 import night_missions
+import night_rope_hero
 import night_screens
 import night_tutorial
 from scene_ui import ui
@@ -212,6 +213,7 @@ scene = {"objects": [
 
 night_missions.add(scene, hud, hub_fields)
 night_city_missions.add(scene, hub_fields)
+night_rope_hero.add(scene, hub_fields)
 night_tutorial.add(scene, hud, hub_fields)
 
 with open("data/scenes/scene_night.json", "w") as out:

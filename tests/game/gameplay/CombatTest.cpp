@@ -333,4 +333,26 @@ TEST_F(Combat, GlideHoldsTheFallSpeedLimit)
     EXPECT_FALSE(combat.trailR->gameObject().activeSelf());
 }
 
+TEST_F(Combat, ExplosionPushesBodiesInReachOnItsLayers)
+{
+    const auto crate = [&](const Vector3& at, int layer) -> engine::Rigidbody&
+    {
+        engine::SceneObject& o = Make("Crate");
+        o.SetLayer(layer);
+        o.transform().SetPosition(at);
+        o.AddComponent<engine::BoxCollider>();
+        auto& body = o.AddComponent<engine::Rigidbody>();
+        body.SetUseGravity(false);
+        return body;
+    };
+    engine::Rigidbody& near = crate({50, 1, 0}, 0);
+    engine::Rigidbody& far = crate({60, 1, 0}, 0);
+    engine::Rigidbody& masked = crate({50, 1, 2}, 4);
+    vCustomCombatSystem::Explosion({48, 1, 0}, 5, 1000, 1 << 0);
+    StepFrames(2);
+    EXPECT_GT(near.velocity().x, 0.1f);
+    EXPECT_EQ(far.velocity(), Vector3::zero());
+    EXPECT_EQ(masked.velocity(), Vector3::zero());
+}
+
 } // namespace

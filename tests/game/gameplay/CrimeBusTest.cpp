@@ -7,6 +7,8 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/media/Camera.h"
+#include "engine/media/Texture2D.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/GameMisison.h"
@@ -278,6 +280,33 @@ TEST_F(CrimeBusTest, TimeUpRemovesTheBusEvenRidden)
     EXPECT_FALSE(hub->btHookCar->activeSelf());
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
     EXPECT_FLOAT_EQ(engine::Time::fixedDeltaTime(), 0.02f);
+}
+
+// The intro cut-in: the HUD starts again (one countdown), both cameras show; its end hides them and takes the bus
+// camera's render target away.
+TEST_F(CrimeBusTest, IntroCutInShowsAndHidesTheCameras)
+{
+    ConnectedPoint& a = Node({0, 0, 0});
+    Link(a, Node({0, 0, 50}));
+    CrimeBus& bus = Bus();
+    engine::SceneObject& cam = Make("BusCam");
+    cam.transform().SetParent(&bus.transform(), false);
+    auto& camera = cam.AddComponent<engine::Camera>();
+    bus.busCam = cam;
+    bus.gameObject().SetActive(true);
+    StepSeconds(3);
+    EXPECT_FALSE(cam.activeSelf());
+    bus.OnShowMessage();
+    EXPECT_TRUE(cam.activeSelf());
+    EXPECT_TRUE(hub->missionCamera->activeSelf());
+    EXPECT_FLOAT_EQ(panel->timeCount, 120);
+    camera.SetTargetTexture(&engine::RenderTexture::Create(64, 64));
+    bus.OnEndMessage();
+    EXPECT_FALSE(cam.activeSelf());
+    EXPECT_FALSE(hub->missionCamera->activeSelf());
+    EXPECT_EQ(camera.targetTexture(), nullptr);
+    StepSeconds(1.05);
+    EXPECT_FLOAT_EQ(panel->timeCount, 119);
 }
 
 } // namespace

@@ -139,6 +139,28 @@ TEST_F(BombTest, HurtBombSendsItsGuards)
     EXPECT_EQ(guard.currentTarget(), &hero->transform());
 }
 
+// The intro cut-in puts its camera 4 m above and 6 m north of the bomb, looking at 1 m above it, and shows the
+// hub's mission camera until the call ends.
+TEST_F(BombTest, IntroCutInFramesTheBomb)
+{
+    PutHero({0, 0, 0});
+    MissionBomb& mission = Mission({10});
+    engine::SceneObject& cam = Make("MissionCam");
+    cam.transform().SetParent(&mission.transform(), false);
+    cam.SetActive(false);
+    mission.missionCam = cam.AddComponent<engine::Camera>();
+    mission.gameObject().SetActive(true);
+    StepFrames(1);
+    mission.OnShowMess();
+    EXPECT_TRUE(cam.activeSelf());
+    EXPECT_TRUE(hub->missionCamera->activeSelf());
+    EXPECT_EQ(cam.transform().position(), Vector3(10, 4, 6));
+    const Vector3 look = Vector3(Vector3(10, 1, 0) - cam.transform().position()).normalized();
+    EXPECT_NEAR(Vector3::Distance(cam.transform().forward(), look), 0, 1e-4);
+    mission.OnPhoneEnd();
+    EXPECT_FALSE(hub->missionCamera->activeSelf());
+}
+
 class FireTest : public missions_test::MissionWorld
 {
 protected:

@@ -246,4 +246,18 @@ TEST_F(Hook, StopCarEndCompletesTheTutorialOrTheMission)
     EXPECT_EQ(hero->transform().parent(), nullptr);
 }
 
+// A zone without the hero leaves the hook key to the zone the hero is in.
+TEST_F(Hook, OnlyTheZoneWithTheHeroReadsTheHookKey)
+{
+    MakeRoofZone({40, 0.6f, 0});
+    StepFrames(2);
+    Press(Key::HOOK);
+    StepFrames(2);
+    EXPECT_TRUE(input->GetKeyPress(Key::HOOK));
+    engine::SceneObject& mine = MakeRoofZone(hero->transform().position() + Vector3{0, 0.6f, 1});
+    StepFrames(2);
+    EXPECT_FALSE(input->GetKeyPress(Key::HOOK));
+    EXPECT_EQ(mine.GetComponent<TriggerHook>()->player.Get(), hero);
+}
+
 } // namespace

@@ -151,6 +151,25 @@ TEST_F(PizzaTest, NoSpotLeftShowsNoCustomer)
     EXPECT_FALSE(panel->isEnding());
 }
 
+// The intro cut-in starts the pick-up HUD under the empty id and shows both cameras; its end hides them.
+TEST_F(PizzaTest, IntroCutInShowsBothCameras)
+{
+    PutHero({0, 0, 0});
+    PizzaQuest& quest = Mission({-30}, {20}, 1);
+    quest.pizzaCamera = Make("PizzaCamera");
+    quest.gameObject().SetActive(true);
+    StepFrames(1);
+    EXPECT_FALSE(quest.pizzaCamera->activeSelf());
+    quest.OnShowMission();
+    EXPECT_TRUE(quest.pizzaCamera->activeSelf());
+    EXPECT_TRUE(hub->missionCamera->activeSelf());
+    EXPECT_EQ(panel->missionId(), "");
+    EXPECT_EQ(Title(), "Pick up pizza bag");
+    quest.OnEndShowMission();
+    EXPECT_FALSE(quest.pizzaCamera->activeSelf());
+    EXPECT_FALSE(hub->missionCamera->activeSelf());
+}
+
 // A time-up puts the box away and removes the mission at once.
 TEST_F(PizzaTest, TimeUpRemovesTheMission)
 {
