@@ -11,7 +11,6 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -94,12 +93,16 @@ protected:
     static std::vector<std::string> Only(const std::vector<std::string>& story,
                                          const std::vector<std::string>& prefixes)
     {
-        static const std::regex missionId(" mission_id=[^ ]+");
         std::vector<std::string> out;
         for (const std::string& line : story)
             if (std::any_of(prefixes.begin(), prefixes.end(),
                             [&](const std::string& p) { return line.starts_with(p); }))
-                out.push_back(std::regex_replace(line, missionId, ""));
+            {
+                std::string kept = line;
+                if (const size_t at = kept.find(" mission_id="); at != std::string::npos)
+                    kept.erase(at, kept.find(' ', at + 1) - at);
+                out.push_back(kept);
+            }
         return out;
     }
 
