@@ -8,7 +8,7 @@
 #include "engine/ui/Image.h"
 #include "game/AdsScripts/RemoteConfigControl.h"
 #include "game/gameplay/GameManager.h"
-#include "game/gameplay/ScreenShells.h"
+#include "game/gameplay/LevelScreens.h"
 
 #include <algorithm>
 

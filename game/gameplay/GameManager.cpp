@@ -24,12 +24,14 @@
 #include "game/gameplay/AutoDespawn.h"
 #include "game/gameplay/ButtonUnlockHero.h"
 #include "game/gameplay/HudButtons.h"
+#include "game/gameplay/LevelScreens.h"
 #include "game/gameplay/PlayerButtonController.h"
-#include "game/gameplay/ScreenShells.h"
 #include "game/gameplay/vDriveVehicle.h"
 #include "game/gameplay/vHookController.h"
 #include "game/gameplay/vPlayerController.h"
 #include "game/gameplay/vStopCarController.h"
+#include "game/gameplay/vTutorial.h"
+#include "sdk/review/ReviewManager.h"
 
 #include <algorithm>
 #include <string>
@@ -309,6 +311,20 @@ void GameManager::OnShowDamage(const addons::controller::TpDamage& /*damage*/)
     panel->damageUI->Play("DamageImage", 0, 0);
 }
 
+void GameManager::RateUs()
+{
+    StartRoutine(Review());
+}
+
+engine::Routine GameManager::Review()
+{
+    sdk::review::ReviewManager client;
+    const auto request = client.RequestReviewFlow();
+    co_await engine::WaitFor(request);
+    if (!request.IsSuccessful()) co_return;
+    co_await engine::WaitFor(client.LaunchReviewFlow(request.GetResult()));
+}
+
 void GameManager::PlayMusic()
 {
     addons::sound::SoundManager::StartPlaylist("bgm");
@@ -368,4 +384,5 @@ ZK_REFLECT(GameManager, engine::Behaviour)
     .method("ResetCam", &GameManager::ResetCam)
     .method("UpdateHP", &GameManager::UpdateHP)
     .method("StopCar", &GameManager::StopCar)
-    .method("PlayMusic", &GameManager::PlayMusic);
+    .method("PlayMusic", &GameManager::PlayMusic)
+    .method("RateUs", &GameManager::RateUs);

@@ -108,6 +108,8 @@ public:
     void OnChangeHero();
     void OnShowDamage(const addons::controller::TpDamage& damage);
     void PlayMusic();
+    // The store's in-app review: request, then launch with the returned info; a failed request ends it.
+    void RateUs();
 
     void Awake() override;
     void Start() override;
@@ -117,6 +119,7 @@ private:
     static void SetShown(const engine::Ref<engine::SceneObject>& object, bool shown);
     template <class T> T* HeroAbility() const; // on the hero's template input object
     engine::Routine OpeningSequence();
+    engine::Routine Review();
     void LoadStats();
     void ShowExp();
     void FollowHero();

@@ -64,6 +64,8 @@ engine::Routine GameMisison::OfferAfterDelay()
 void GameMisison::ForceEndMission()
 {
     if (currentMission) currentMission->SendMessage("EndMission");
+    // The bank is no random mission: its point ends itself while it is offered or running.
+    if (bankPoint && bankPoint->activeInHierarchy()) bankPoint->SendMessage("EndMission");
     if (auto* arrow = HubLink<ArrowController>(&GameManager::arrowController)) arrow->RemoveTarget();
 }
 

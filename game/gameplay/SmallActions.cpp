@@ -27,10 +27,11 @@ void vJoyStick::Start()
 
 void vJoyStick::Update()
 {
-    // Looked up again only when gone: the lookup walks the whole scene.
+    // Looked up again only when gone: the lookup walks the whole scene. A hidden stick writes nothing, so the axes
+    // keep what it held (a sprint hides it).
     if (!stick_) stick_ = addons::joystick::Joystick::Find("Movement");
     const addons::joystick::Joystick* stick = stick_.Get();
-    if (stick == nullptr) return;
+    if (stick == nullptr || !stick->isActiveAndEnabled()) return;
     VirtualAxes::SetAxis(horizontalAxisName, stick->horizontal());
     VirtualAxes::SetAxis(verticalAxisName, stick->vertical());
 }

@@ -26,7 +26,6 @@
 #include "game/gameplay/HudButtons.h"
 #include "game/gameplay/CityAmbience.h"
 #include "game/gameplay/GameOver.h"
-#include "game/gameplay/MissionShells.h"
 #include "game/gameplay/kxSpringRope.h"
 
 #include <algorithm>

@@ -2,12 +2,15 @@
 
 #include "addons/controller/TpController.h"
 #include "addons/controller/TpInput.h"
+#include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/media/ParticleSystem.h"
+#include "game/gameplay/FireQuest.h"
 #include "game/gameplay/GameManager.h"
+#include "game/gameplay/GameMisison.h"
 #include "game/gameplay/GameOver.h"
 
 void vPlayerController::Awake()
@@ -58,6 +61,18 @@ void vPlayerController::OnDead(engine::SceneObject& /*hero*/)
     const GameManager* hub = GameManager::Instance();
     engine::SceneObject* view = hub != nullptr ? hub->gameoverView.Get() : nullptr;
     if (GameOver* gameOver = view != nullptr ? view->GetComponent<GameOver>() : nullptr) gameOver->Init();
+}
+
+void vPlayerController::Update()
+{
+    if (!girl || !girl->activeSelf() || !cc || !cc->isGrounded) return;
+    const engine::Animator* animator = cc->animator();
+    if (animator == nullptr || !animator->GetCurrentAnimatorStateInfo(0).IsName("Free Movement")) return;
+    if (!canReleaseGirl && transform().position().y >= 3) return;
+    girl->SetActive(false);
+    GameMisison* director = GameMisison::instance();
+    engine::SceneObject* mission = director != nullptr ? director->currentMission.Get() : nullptr;
+    if (auto* quest = mission != nullptr ? mission->GetComponent<FireQuest>() : nullptr) quest->MissionDone();
 }
 
 void vPlayerController::ActiveGirl()

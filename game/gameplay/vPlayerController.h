@@ -38,6 +38,8 @@ public:
     void OnFinishAction();
 
     void Awake() override;
+    // The carried girl is set down once the hero stands in free movement, out of the fire point or low enough.
+    void Update() override;
 
 private:
     template <class F> void Flames(F&& each);

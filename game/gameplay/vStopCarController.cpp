@@ -17,14 +17,14 @@
 #include "engine/tween/GameTween.h"
 #include "game/AdsScripts/Constant.h"
 #include "game/gameplay/ArrowController.h"
+#include "game/gameplay/CrimeBus.h"
 #include "game/gameplay/GameInput.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/HeroMoves.h"
 #include "game/gameplay/MissionPanel.h"
-#include "game/gameplay/MissionShells.h"
-#include "game/gameplay/ScreenShells.h"
 #include "game/gameplay/kxSpringRope.h"
 #include "game/gameplay/vHookController.h"
+#include "game/gameplay/vTutorial.h"
 
 namespace
 {
@@ -80,7 +80,7 @@ void vStopCarController::PlaceBusCamera(bool lookAt)
     cam.SetActive(true);
     cam.transform().SetLocalPosition({1.28f, 3, -2.45f});
     cam.transform().SetLocalEulerAngles({14, -6, 0});
-    if (auto* look = cam.GetComponent<LookAtPlayer>()) look->SetEnabled(lookAt);
+    if (auto* look = cam.GetComponent<LookAtPlayer>()) look->isActive = lookAt;
 }
 
 void vStopCarController::Update()
@@ -110,7 +110,7 @@ engine::Routine vStopCarController::CutScene()
     const auto camLookAt = [&](bool on)
     {
         if (cam != nullptr)
-            if (auto* look = cam->GetComponent<LookAtPlayer>()) look->SetEnabled(on);
+            if (auto* look = cam->GetComponent<LookAtPlayer>()) look->isActive = on;
     };
     engine::Animator* animator = cc ? cc->animator() : nullptr;
 

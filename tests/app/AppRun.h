@@ -105,9 +105,10 @@ protected:
 
     // The script trace's entries of the given actions ("record", "animatorState", "log") as "action target value"
     // lines in order, after a "run failed" line when the run fails and "error ..." lines for its error lines.
-    std::vector<std::string> PlayLines(const std::string& script, const std::set<std::string>& actions)
+    std::vector<std::string> PlayLines(const std::string& script, const std::set<std::string>& actions,
+                                       const std::string& prefs = {})
     {
-        const Played run = Play(script);
+        const Played run = Play(script, prefs);
         std::vector<std::string> lines;
         if (run.exitCode != 0) lines.push_back("run failed");
         for (const std::string& error : run.errors)

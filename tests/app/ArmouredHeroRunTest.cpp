@@ -15,7 +15,12 @@ namespace
 class ArmouredHeroRun : public zk::apptest::AppRun
 {
 protected:
-    std::vector<std::string> RunArmouredHero() { return PlayLines("armoured_hero.json", {"record", "log"}); }
+    // Past the tutorial at level 3: the home menu's start has the director offer the bank's fixed point, so no crime
+    // bus drives through the flight.
+    std::vector<std::string> RunArmouredHero()
+    {
+        return PlayLines("armoured_hero.json", {"record", "log"}, R"({"FirstTut": 1, "level_": 3})");
+    }
 };
 
 bool StartsWith(const std::string& line, const std::string& prefix)

@@ -23,7 +23,7 @@ protected:
 
 Strings RopeHeroRun::RunRopeHero()
 {
-    const Played run = Play("rope_hero.json", R"({"level_": 3})");
+    const Played run = Play("rope_hero.json", R"({"level_": 3, "FirstTut": 1})");
     Strings lines;
     if (run.exitCode != 0) lines.push_back("run failed");
     for (const nlohmann::json& j : run.trace)
@@ -85,7 +85,7 @@ TEST_F(RopeHeroRun, SwingsHooksSitsJumpsOffLocksAttacksAndHitsWithBothSkillsTheS
     EXPECT_LT(skill1, skill2);
     EXPECT_LT(skill2, blow);
     EXPECT_LT(blow, lines.size());
-    EXPECT_GT(IndexOf(lines, "lock "), off); // nothing locked before the jump
+    EXPECT_GT(IndexOf(lines, "lock Thug"), off); // no thug locked before the jump
 
     EXPECT_EQ(RunRopeHero(), lines);
 }

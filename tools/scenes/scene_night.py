@@ -4,19 +4,14 @@ and the HUD canvas. Run from the repository root."""
 import json
 
 import night_city_life
+import night_city_missions
 import night_missions
 import night_rope_hero
+import night_screens
+import night_tutorial
+from scene_ui import ui
 
 HUD = "HUD"
-
-
-def ui(name, *components, children=(), active=True):
-    node = {"name": name, "components": [{"type": "RectTransform"}, *components]}
-    if children:
-        node["children"] = list(children)
-    if not active:
-        node["active"] = False
-    return node
 
 
 def image(fill=False):
@@ -148,7 +143,7 @@ hud = ui(HUD, {"type": "Canvas"}, children=[
            {"eventID": "PointerDown", "callback": call(f"{HUD}/btStopCar", "StopCarButton", "OnPointDown")},
            {"eventID": "PointerUp", "callback": call(f"{HUD}/btStopCar", "StopCarButton", "OnPointUp")}]}},
        children=[ui("Bar", image(fill=True)), ui("Bar1", image(fill=True))], active=False),
-    ui("btPause", image()),
+    night_screens.pause_button(),
     ui("btRopeTut", image(), active=False),
     click_button("btChangeHero", "GameManager", "GameManager", "OnChangeHero"),
     ui("btUnlockHero", image(), {"type": "ButtonUnlockHero", "fields": {
@@ -161,11 +156,12 @@ hud = ui(HUD, {"type": "Canvas"}, children=[
     ui("DamageImage", image(), active=False),
     # Objects the mission, tutorial and screen components take over.
     ui("MissionPanel", active=False), ui("MissionComplete", active=False), ui("MissionFailed", active=False),
-    ui("LevelUp", {"type": "UILevelUp"}, active=False), ui("NewHero", {"type": "UINewHero"}, active=False),
+    *night_screens.screen_nodes(),
     night_city_life.game_over_view(HUD, ui, image, call), ui("Arrow", active=False),
     ui("Minimap", image(), {"type": "MinimapRenderer", "fields": {
        "cameraNode": {"ref": "MinimapCamera", "component": "Transform"}, "mapScale": 1}},
        children=[ui("MinimapCover", image())]),
+    *night_screens.hud_nodes(),
 ])
 
 
@@ -196,6 +192,7 @@ hub_fields = {
     "minimapCamera": {"ref": "MinimapCamera", "component": "Transform"},
     "trafficTarget": {"ref": "City/Traffic/TrafficTarget", "component": "Transform"},
     "breakAds": {"ref": "GameManager", "component": "BreakTime"},
+    **night_screens.hub_fields(),
 }
 
 # Parked cars at the kerbs of the north-south roads, heading along z, their handles on the pavement's nav mesh.
@@ -212,12 +209,15 @@ scene = {"objects": [
      "transform": {"position": {"x": 12, "y": 0.05, "z": 27.5}, "rotation": {"x": 0, "y": 90, "z": 0}}},
     *parked,
     *night_city_life.nodes(),
+    *night_screens.scene_nodes(),
     hud,
 ]}
 night_city_life.write_assets()
 
 night_missions.add(scene, hud, hub_fields)
+night_city_missions.add(scene, hub_fields)
 night_rope_hero.add(scene, hub_fields)
+night_tutorial.add(scene, hud, hub_fields)
 
 with open("data/scenes/scene_night.json", "w") as out:
     json.dump(scene, out, indent=1)

@@ -9,6 +9,10 @@
 #include "game/AdsScripts/RemoteConfigControl.h"
 #include "game/gameplay/GameManager.h"
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 namespace game_ads_test
 {
 
@@ -81,6 +85,13 @@ void GameAdsWorld::BuildGame(int level)
     ASSERT_NE(ads, nullptr);
     ASSERT_NE(remote, nullptr);
     ASSERT_NE(breakTime, nullptr);
+}
+
+void GameAdsWorld::CopyHeroData()
+{
+    CopyRepositoryData({"templates/Heroes/spiderHero.json", "templates/Heroes/ironHero.json",
+                        "animators/spider_hero.json", "animators/iron_hero.json", "templates/Effects/YellowBuff.json",
+                        "templates/Effects/HardLandingStart.json", "templates/Effects/HardLandingCrater.json"});
 }
 
 } // namespace game_ads_test

@@ -31,6 +31,8 @@ protected:
     void BuildLibrary();
     // "Admanager" with the game facade and the switches; "GameManager" with the hub and its BreakTime.
     void BuildGame(int level = 1);
+    // The hero templates and animators, copied from the repository's data into the world's own.
+    void CopyHeroData();
 
     std::vector<std::string> Analytics() { return AnalyticsLines(Trace()); }
     std::vector<std::string> Echoes() { return EchoLines(log()); }

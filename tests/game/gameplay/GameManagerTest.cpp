@@ -64,11 +64,7 @@ protected:
     // Puts the rope hero into the scene as the hub's hero, with both panels and the city followers.
     void PutHero()
     {
-        // The ad world reads a data directory of its own: the heroes come from the repository's.
-        CopyRepositoryData({"templates/Heroes/spiderHero.json", "templates/Heroes/ironHero.json",
-                            "animators/spider_hero.json", "animators/iron_hero.json",
-                            "templates/Effects/YellowBuff.json", "templates/Effects/HardLandingStart.json",
-                            "templates/Effects/HardLandingCrater.json"});
+        CopyHeroData();
         ASSERT_TRUE(BuildFromJson(R"({"objects": [
             {"instance": "Heroes/spiderHero", "name": "Hero", "transform": {"position": {"x": 3, "y": 0, "z": -2},
              "rotation": {"x": 0, "y": 90, "z": 0}}},

@@ -3,14 +3,16 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "game/gameplay/ArrowController.h"
+#include "game/gameplay/CrimeBus.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/MissionPanel.h"
-#include "game/gameplay/MissionShells.h"
-#include "game/gameplay/ScreenShells.h"
 #include "game/gameplay/TriggerHook.h"
 #include "game/gameplay/kxSpringRope.h"
 #include "game/gameplay/vHookController.h"
 #include "game/gameplay/vStopCarController.h"
+#include "game/gameplay/vTutorial.h"
 #include "tests/game/gameplay/RopeHeroWorld.h"
 
 #include <vector>
@@ -210,7 +212,7 @@ TEST_F(Hook, KickCutSceneKeepsItsTimingsInGameAndRealTime)
         EXPECT_FLOAT_EQ(changes[i].scale, want[i].scale) << i;
     }
     EXPECT_FLOAT_EQ(engine::Time::fixedDeltaTime(), 0.02f);
-    EXPECT_TRUE(log().Contains("CrimeBus crash door"));
+    EXPECT_EQ(bus.breakDoor->transform().parent(), nullptr); // torn off
 }
 
 TEST_F(Hook, KickNeedsAnActiveAbility)
@@ -227,17 +229,18 @@ TEST_F(Hook, StopCarEndCompletesTheTutorialOrTheMission)
     auto& panel = Make("MissionPanel").AddComponent<MissionPanel>();
     hub->missionPanel1 = &panel.gameObject();
     stopCar.OnStopCarEnd(); // no bus: no stop, the mission is done
-    EXPECT_FALSE(log().Contains("CrimeBus stop"));
-    EXPECT_EQ(log().Count("mission_end"), 1);
+    EXPECT_TRUE(panel.isEnding());
+    panel.InitMission("crime_bus", "Stop the criminal car!", 120, false, 0);
 
     CrimeBus& bus = MakeBus({0, 0, 30});
     stopCar.SetTargetBus(HookZone(bus).transform());
     auto& tutorial = Make("Tutorial").AddComponent<vTutorial>();
     hub->tutorial = &tutorial;
     stopCar.OnStopCarEnd();
-    EXPECT_EQ(log().Count("CrimeBus stop"), 1);
-    EXPECT_EQ(log().Count("tutorial done"), 1);
-    EXPECT_EQ(log().Count("mission_end"), 1);
+    EXPECT_TRUE(bus.isStop);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("FirstTut", 0), 1); // the tutorial is done, not the mission
+    EXPECT_FALSE(tutorial.enabled());
+    EXPECT_FALSE(panel.isEnding());
     EXPECT_FALSE(cc->body()->isKinematic());
     EXPECT_EQ(hero->transform().parent(), nullptr);
 }

@@ -6,9 +6,11 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/gameplay/ArrowController.h"
+#include "game/gameplay/CrimeBus.h"
 #include "game/gameplay/GameInput.h"
 #include "game/gameplay/GameManager.h"
-#include "game/gameplay/MissionShells.h"
+#include "game/gameplay/MissionPanel.h"
 #include "game/gameplay/TriggerHook.h"
 #include "game/gameplay/vPlayerController.h"
 
@@ -67,6 +69,10 @@ CrimeBus& RopeHeroWorld::MakeBus(const engine::Vector3& position, float zoneHalf
     cam.transform().SetParent(&busObject.transform(), false);
     cam.SetActive(false);
     bus.busCam = cam;
+    engine::SceneObject& door = Make("Door");
+    door.transform().SetParent(&busObject.transform(), false);
+    door.AddComponent<engine::Rigidbody>().SetIsKinematic(true);
+    bus.breakDoor = door;
     for (auto [slot, x] : {std::pair{&bus.webL, -1.3f}, {&bus.webR, 1.3f}})
     {
         engine::Transform& anchor = Make("WebAnchor").transform();
