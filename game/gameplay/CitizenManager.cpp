@@ -66,7 +66,7 @@ TpWalkArea* CitizenManager::PickArea(const engine::Vector3& centre) const
             area != nullptr && engine::Vector3::Distance(area->node().position(), centre) < appeal)
             candidates.push_back(area);
     if (candidates.empty()) return nullptr;
-    return candidates[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(candidates.size())))];
+    return candidates[static_cast<size_t>(random_.Range(0, static_cast<int>(candidates.size())))];
 }
 
 bool CitizenManager::TrySpawn(bool atRingEdge)

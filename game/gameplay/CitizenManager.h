@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/Random.h"
 #include "engine/core/Routine.h"
 
 #include <vector>
@@ -55,4 +56,7 @@ private:
     engine::Routine RemoveDead(engine::Ref<engine::SceneObject> citizen);
 
     static inline engine::Ref<CitizenManager> instance_;
+    // The ambience draws from a stream of its own, so a city full of citizens leaves the game's seeded draws (the
+    // missions' bag, the heroes' attacks) where they would be without it.
+    mutable engine::RandomSource random_{0x43495459};
 };

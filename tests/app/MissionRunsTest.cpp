@@ -182,33 +182,66 @@ protected:
     }
 };
 
-// Five templates once each in the bag's order, the bank after the third claim; each mission starts, is reached,
-// completes and is paid 100 money; the bank's claim raises the level to 4 without a level-up screen of its own.
+// Five templates once each in the bag's order (the seed's draws), the bank after the third claim; each mission starts,
+// is reached, completes and is paid 100 money; the bank's claim raises the level to 4 without a level-up screen of its
+// own.
 TEST_F(MissionRuns, TheDirectorsMissionsArePlayedAndPaidInOneSession)
 {
-    EXPECT_EQ(Session(), (Strings{"bus", "bomb", "police", "bank", "fire", "pizza"}));
+    EXPECT_EQ(Session(), (Strings{"fire", "bomb", "pizza", "bank", "police", "bus"}));
     const Strings story = Story();
     const Strings want = {
-        "mission_start level_id=1 mission_id=crime_bus", "reach_target_location mission_id=crime_bus",
-        "mission_end level_id=1 mission_id=crime_bus mission_result=completed", "property mission_count=1",
-        "property best_mission=crime_bus", "level_up level_id=2", "property best_level=2", "property money_number=100",
-        "inter_mission", "mission_start level_id=2 mission_id=Bomb", "reach_target_location mission_id=Bomb",
-        "mission_end level_id=2 mission_id=Bomb mission_result=completed", "property mission_count=2",
-        "property best_mission=Bomb", "property best_level=2", "property money_number=200", "inter_mission",
-        "mission_start level_id=2 mission_id=police", "reach_target_location mission_id=police",
-        "mission_end level_id=2 mission_id=police mission_result=completed", "property mission_count=3",
-        "property best_mission=police", "level_up level_id=3", "property best_level=3", "property money_number=300",
-        "inter_mission", "mission_start level_id=3 mission_id=bank", "reach_target_location mission_id=bank",
-        "mission_end level_id=3 mission_id=bank mission_result=completed", "property mission_count=4",
-        "property best_mission=bank", "property best_level=4", "property money_number=400", "inter_mission",
-        "mission_start level_id=4 mission_id=police", "reach_target_location mission_id=police",
-        "mission_end level_id=4 mission_id=police mission_result=completed", "property mission_count=5",
-        "property best_mission=police", "property best_level=4", "property money_number=500", "inter_mission",
-        // The pizza's delivery stage starts (and so ends) under the empty id.
-        "mission_start level_id=4 mission_id=pizza", "reach_target_location mission_id=pizza",
-        "mission_start level_id=4 mission_id=", "mission_end level_id=4 mission_id= mission_result=completed",
-        "property mission_count=6", "property best_mission=pizza", "property best_level=4", "property money_number=600",
-        "inter_mission"};
+        "mission_start level_id=1 mission_id=police",
+        "reach_target_location mission_id=police",
+        "mission_end level_id=1 mission_id=police mission_result=completed",
+        "property mission_count=1",
+        "property best_mission=police",
+        "level_up level_id=2",
+        "property best_level=2",
+        "property money_number=100",
+        "inter_mission",
+        "mission_start level_id=2 mission_id=Bomb",
+        "reach_target_location mission_id=Bomb",
+        "mission_end level_id=2 mission_id=Bomb mission_result=completed",
+        "property mission_count=2",
+        "property best_mission=Bomb",
+        "property best_level=2",
+        "property money_number=200",
+        "inter_mission",
+        "mission_start level_id=2 mission_id=pizza",
+        "reach_target_location mission_id=pizza",
+        "mission_start level_id=2 mission_id=",
+        "mission_end level_id=2 mission_id= mission_result=completed",
+        "property mission_count=3",
+        "property best_mission=pizza",
+        "level_up level_id=3",
+        "property best_level=3",
+        "property money_number=300",
+        "inter_mission",
+        "mission_start level_id=3 mission_id=bank",
+        "reach_target_location mission_id=bank",
+        "mission_end level_id=3 mission_id=bank mission_result=completed",
+        "property mission_count=4",
+        "property best_mission=bank",
+        "property best_level=4",
+        "property money_number=400",
+        "inter_mission",
+        "mission_start level_id=4 mission_id=police",
+        "reach_target_location mission_id=police",
+        "mission_end level_id=4 mission_id=police mission_result=completed",
+        "property mission_count=5",
+        "property best_mission=police",
+        "property best_level=4",
+        "property money_number=500",
+        "inter_mission",
+        "mission_start level_id=4 mission_id=crime_bus",
+        "reach_target_location mission_id=crime_bus",
+        "mission_end level_id=4 mission_id=crime_bus mission_result=completed",
+        "property mission_count=6",
+        "property best_mission=crime_bus",
+        "property best_level=4",
+        "property money_number=600",
+        "inter_mission",
+    };
     EXPECT_EQ(story, want);
     EXPECT_EQ(log().Errors(), Strings{});
     EXPECT_EQ(GameManager::Instance()->level, 4);
@@ -216,7 +249,7 @@ TEST_F(MissionRuns, TheDirectorsMissionsArePlayedAndPaidInOneSession)
     // Same seed, same trace: a fresh store and a new engine play it again.
     prefs().DeleteAll();
     Restart();
-    EXPECT_EQ(Session(), (Strings{"bus", "bomb", "police", "bank", "fire", "pizza"}));
+    EXPECT_EQ(Session(), (Strings{"fire", "bomb", "pizza", "bank", "police", "bus"}));
     EXPECT_EQ(Story(), story);
 }
 
