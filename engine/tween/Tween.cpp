@@ -94,7 +94,7 @@ void Tween::Pull()
     auto& r = manager_->records_[slot_];
     if (!(r.flags & TweenManager::kFast)) return;
     elapsed_ = r.elapsed;
-    eased_ = r.eased;
+    eased_ = TweenManager::EasedOf(r);
     r.flags &= static_cast<uint8_t>(~TweenManager::kFast);
 }
 
@@ -114,7 +114,7 @@ double Tween::elapsed() const
 float Tween::value() const
 {
     const auto* r = static_cast<const TweenManager::Record*>(FastRecord());
-    return r ? r->eased : eased_;
+    return r ? TweenManager::EasedOf(*r) : eased_;
 }
 
 void Tween::SetLoops(int loops, LoopType type)

@@ -14,14 +14,14 @@ namespace engine
 
 namespace
 {
-constexpr size_t kPrefetchAhead = 8;
+constexpr size_t kPrefetchAhead = 12;
 
-// The whole transform: a render reads its parent and writes its pose and change-list fields.
+// The transform's own fields: a render reads its parent and writes its pose and change-list fields.
 void Prefetch(const Transform* transform)
 {
     const auto* bytes = reinterpret_cast<const char*>(transform);
-    for (size_t at = 0; at < sizeof(Transform); at += 64)
-        __builtin_prefetch(bytes + at, 1);
+    __builtin_prefetch(bytes + sizeof(Component), 1);
+    __builtin_prefetch(bytes + (sizeof(Component) + sizeof(Transform)) / 2, 1);
     __builtin_prefetch(bytes + sizeof(Transform) - 1, 1);
 }
 } // namespace
@@ -55,7 +55,7 @@ void TweenManager::Add(const std::shared_ptr<Tween>& tween)
     tween->createdFrame = engine_.time().frameCount;
     tween->slot_ = static_cast<uint32_t>(records_.size());
     tween->manager_ = this;
-    records_.emplace_back();
+    records_.emplace_back().flags = kFresh;
     owners_.push_back(tween);
     Refresh(*tween);
 }
@@ -63,14 +63,12 @@ void TweenManager::Add(const std::shared_ptr<Tween>& tween)
 void TweenManager::Refresh(Tween& t)
 {
     Record& r = records_[t.slot_];
-    r.tween = &t;
     r.elapsed = t.elapsed_;
     r.delay = t.delay_;
     r.duration = t.duration_;
-    r.total = t.activeSpan();
-    r.createdFrame = t.createdFrame;
-    r.ease = t.easing_.ease();
-    uint8_t flags = r.flags & kTargetFreed;
+    r.loops = t.loops_;
+    r.ease = static_cast<uint8_t>(t.easing_.ease());
+    uint8_t flags = r.flags & (kTargetFreed | kFresh);
     if (t.loopType_ == LoopType::Yoyo) flags |= kYoyo;
     if (t.unscaled_) flags |= kUnscaled;
     if (t.paused_) flags |= kPaused;
@@ -99,18 +97,24 @@ void TweenManager::Refresh(Tween& t)
     r.flags = flags;
 }
 
-bool TweenManager::AdvanceFast(Record& r, double dt)
+float TweenManager::EasedOf(const Record& r)
+{
+    const double p = r.elapsed - r.delay;
+    const double loop = std::floor(p / r.duration);
+    double fraction = std::min(p - loop * r.duration, r.duration) / r.duration;
+    if ((r.flags & kYoyo) && static_cast<long>(loop) % 2 != 0) fraction = 1.0 - fraction;
+    return Easing::Evaluate(static_cast<Ease>(r.ease), static_cast<float>(fraction));
+}
+
+inline bool TweenManager::AdvanceFast(Record& r, double dt)
 {
     if (r.flags & kTargetFreed) return false; // the tween ends quietly
     const double elapsed = r.elapsed + dt;
     const double p = elapsed - r.delay;
-    if (p < 0 || p > r.total - Tween::kTimeEpsilon) return false; // the end: callbacks and completion
+    const double total = r.loops < 0 ? std::numeric_limits<double>::infinity() : r.duration * r.loops;
+    if (p < 0 || p > total - Tween::kTimeEpsilon) return false; // the end: callbacks and completion
     r.elapsed = elapsed;
-    const double loop = std::floor(p / r.duration);
-    double fraction = std::min(p - loop * r.duration, r.duration) / r.duration;
-    if ((r.flags & kYoyo) && static_cast<long>(loop) % 2 != 0) fraction = 1.0 - fraction;
-    const float e = Easing::Evaluate(r.ease, static_cast<float>(fraction));
-    r.eased = e;
+    const float e = EasedOf(r);
     Vector3 v = r.from + (r.to - r.from) * e;
     if (r.flags & kSnapping) v = glm::round(glm::vec3(v));
     Transform& transform = *r.transform;
@@ -145,26 +149,27 @@ void TweenManager::Update()
         if (i + kPrefetchAhead < count)
             if (const Transform* ahead = records_[i + kPrefetchAhead].transform) Prefetch(ahead);
         Record& r = records_[i];
-        if (!(r.flags & (kEnded | kPaused)) && r.createdFrame != time.frameCount)
+        if (!(r.flags & (kEnded | kPaused)) && (!(r.flags & kFresh) || owners_[i]->createdFrame != time.frameCount))
         {
+            r.flags &= static_cast<uint8_t>(~kFresh);
             const double dt = (r.flags & kUnscaled) ? time.unscaledDeltaTime : time.deltaTime;
             if (!(r.flags & kFast) || !AdvanceFast(r, dt))
             {
-                Tween* t = r.tween;
+                Tween* t = owners_[i].get();
                 t->Goto(t->elapsed() + dt); // refreshes the record (records_ may grow meanwhile)
             }
         }
-        Record& now = records_[i];
-        if ((now.flags & kEnded) || (!(now.flags & kFast) && !now.tween->runsAlone()))
+        Tween& t = *owners_[i];
+        if ((records_[i].flags & kEnded) || (!(records_[i].flags & kFast) && !t.runsAlone()))
         {
-            Release(*now.tween);
+            Release(t);
             continue;
         }
         if (kept != i)
         {
-            records_[kept] = now;
+            records_[kept] = records_[i];
             owners_[kept].swap(owners_[i]);
-            records_[kept].tween->slot_ = static_cast<uint32_t>(kept);
+            owners_[kept]->slot_ = static_cast<uint32_t>(kept);
         }
         ++kept;
     }
@@ -177,7 +182,7 @@ void TweenManager::Update()
     owners_.erase(owners_.begin() + static_cast<std::ptrdiff_t>(kept),
                   owners_.begin() + static_cast<std::ptrdiff_t>(count));
     for (size_t i = kept; i < records_.size(); ++i) // added by callbacks during the pass
-        records_[i].tween->slot_ = static_cast<uint32_t>(i);
+        owners_[i]->slot_ = static_cast<uint32_t>(i);
     // `ended` frees the finished tweens here, once the store is consistent again.
 }
 

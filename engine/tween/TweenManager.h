@@ -53,29 +53,31 @@ private:
         kSnapping = 16,
         kEnded = 32,       // finished, killed or inside a sequence: leaves in the next pass
         kTargetFreed = 64, // told by the target's life watch
+        kFresh = 128,      // not advanced yet: waits for the frame after its creation
     };
 
+    // 64 bytes; the tween itself is owners_ at the same index.
     struct Record
     {
         double elapsed = 0; // the play head; authoritative while kFast is set
         double delay = 0;
         double duration = 0;
-        double total = 0; // duration x loops; infinity when endless
         Vector3 from;
         Vector3 to;
         Transform* transform = nullptr;
-        Tween* tween = nullptr;
-        float eased = 0;
-        int createdFrame = 0;
-        Ease ease = Ease::Linear;
+        int loops = 1;
+        uint8_t ease = 0;
         uint8_t property = 0;
         uint8_t flags = 0;
     };
+    static_assert(sizeof(Record) <= 64, "a record fits one cache line");
 
     // Copies the tween's settings and state into its record.
     void Refresh(Tween& tween);
     // Renders a fast record one step on; false when the step needs the tween (start, end, freed target).
     static bool AdvanceFast(Record& record, double dt);
+    // The eased progress of a fast record at its play head.
+    static float EasedOf(const Record& record);
     // Takes a leaving tween out of the store's bookkeeping (the record itself is dropped by the caller).
     void Release(Tween& tween);
     void Watch(Tween& tween, const Object* target);
