@@ -37,6 +37,51 @@ const char* TypeName(AnimatorControllerParameterType type)
     return "?";
 }
 
+// Whether the transition from `source` may start after an advance from clip time t0 to t1: its conditions hold
+// on the parameter values and, with an exit time, the play head passed it.
+template <class Values>
+inline bool TransitionHolds(const AnimatorTransition& tr, const Values& values,
+                            const std::vector<AnimatorParameter>& params, const AnimatorState& source, double t0,
+                            double t1)
+{
+    for (const AnimatorCondition& c : tr.conditions)
+    {
+        const auto& v = values[static_cast<size_t>(c.parameter)];
+        const bool isFloat = params[static_cast<size_t>(c.parameter)].type == AnimatorControllerParameterType::Float;
+        const float number = isFloat ? v.f : static_cast<float>(v.i);
+        bool ok = false;
+        switch (c.mode)
+        {
+        case AnimatorConditionMode::If:
+            ok = v.b;
+            break;
+        case AnimatorConditionMode::IfNot:
+            ok = !v.b;
+            break;
+        case AnimatorConditionMode::Greater:
+            ok = number > c.threshold;
+            break;
+        case AnimatorConditionMode::Less:
+            ok = number < c.threshold;
+            break;
+        case AnimatorConditionMode::Equals:
+            ok = v.i == static_cast<int>(std::lround(c.threshold));
+            break;
+        case AnimatorConditionMode::NotEqual:
+            ok = v.i != static_cast<int>(std::lround(c.threshold));
+            break;
+        }
+        if (!ok) return false;
+    }
+    if (!tr.hasExitTime) return true;
+    const double n0 = t0 / source.length, n1 = t1 / source.length;
+    if (!source.loop) return n1 >= tr.exitTime;
+    // Looping source: the exit point recurs every loop; it must be passed during this advance.
+    if (n1 < tr.exitTime) return false;
+    const double point = tr.exitTime + std::floor(n1 - tr.exitTime);
+    return n0 < point;
+}
+
 } // namespace
 
 void Animator::Damp(ParameterValue& v, float target, float dampTime, float deltaTime)
@@ -390,8 +435,34 @@ void Animator::Advance(float deltaSeconds)
     rootDelta_ = {};
     const float dt = deltaSeconds * speed_;
     if (!controller_ || dt == 0) return;
+    const auto& layers = controller_->layers();
+    const auto& params = controller_->parameters();
     for (int layer = 0; layer < layerCount(); ++layer)
     {
+        // A quiet frame of a settled layer: the play head moves forwards short of the next event, no root motion
+        // to report, no transition ready. Anything else takes the full pass.
+        LayerState& l = layers_[static_cast<size_t>(layer)];
+        if (!l.inTransition && l.current.state >= 0 && !l.current.fresh)
+        {
+            Playback& c = l.current;
+            const AnimatorLayer& def = layers[static_cast<size_t>(layer)];
+            const AnimatorState& s = def.states[static_cast<size_t>(c.state)];
+            const double t0 = c.time, t1 = t0 + static_cast<double>(dt) * s.speed;
+            const bool quiet = t1 > t0 && !(layer == 0 && s.movesRoot) &&
+                               (s.events.empty() ||
+                                (c.quietState == c.state && t0 >= c.quietFrom && t1 < c.quietUntil - kTimeEpsilon));
+            bool ready = !quiet;
+            for (const AnimatorTransition& tr : def.anyStateTransitions)
+                ready = ready || ((tr.canTransitionToSelf || tr.destination != c.state) &&
+                                  TransitionHolds(tr, values_, params, s, t0, t1));
+            for (const AnimatorTransition& tr : s.transitions)
+                ready = ready || TransitionHolds(tr, values_, params, s, t0, t1);
+            if (!ready)
+            {
+                c.time = t1;
+                continue;
+            }
+        }
         const Pass p = AdvanceLayer(layer, dt);
         if (p == Pass::Stop) return;
         if (p == Pass::LayerChanged && layer == 0) rootDelta_ = {};
@@ -599,43 +670,7 @@ void Animator::CallEvent(const AnimatorState& state, const AnimationEvent& event
 
 bool Animator::Satisfied(const AnimatorTransition& tr, const AnimatorState& source, double t0, double t1) const
 {
-    for (const AnimatorCondition& c : tr.conditions)
-    {
-        const ParameterValue& v = values_[static_cast<size_t>(c.parameter)];
-        const bool isFloat =
-            controller_->parameters()[static_cast<size_t>(c.parameter)].type == AnimatorControllerParameterType::Float;
-        const float number = isFloat ? v.f : static_cast<float>(v.i);
-        bool ok = false;
-        switch (c.mode)
-        {
-        case AnimatorConditionMode::If:
-            ok = v.b;
-            break;
-        case AnimatorConditionMode::IfNot:
-            ok = !v.b;
-            break;
-        case AnimatorConditionMode::Greater:
-            ok = number > c.threshold;
-            break;
-        case AnimatorConditionMode::Less:
-            ok = number < c.threshold;
-            break;
-        case AnimatorConditionMode::Equals:
-            ok = v.i == static_cast<int>(std::lround(c.threshold));
-            break;
-        case AnimatorConditionMode::NotEqual:
-            ok = v.i != static_cast<int>(std::lround(c.threshold));
-            break;
-        }
-        if (!ok) return false;
-    }
-    if (!tr.hasExitTime) return true;
-    const double n0 = t0 / source.length, n1 = t1 / source.length;
-    if (!source.loop) return n1 >= tr.exitTime;
-    // Looping source: the exit point recurs every loop; it must be passed during this advance.
-    if (n1 < tr.exitTime) return false;
-    const double point = tr.exitTime + std::floor(n1 - tr.exitTime);
-    return n0 < point;
+    return TransitionHolds(tr, values_, controller_->parameters(), source, t0, t1);
 }
 
 void Animator::StartTransition(int layer, const AnimatorTransition& tr)

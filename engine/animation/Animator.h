@@ -194,16 +194,17 @@ private:
     void StartTransition(int layer, const AnimatorTransition& tr);
     void ReportOnce(const std::string& key, const std::string& message) const;
 
-    std::string controllerName_;
-    bool applyRootMotion_ = false;
-    float speed_ = 1;
+    // What every advance reads first, together.
     AnimatorUpdateMode updateMode_ = AnimatorUpdateMode::Normal;
+    float speed_ = 1;
+    bool applyRootMotion_ = false;
     std::shared_ptr<const AnimatorController> controller_;
     std::vector<LayerState> layers_;
     std::vector<ParameterValue> values_;
     Vector3 deltaPosition_;
     Quaternion deltaRotation_;
     RootDelta rootDelta_; // layer 0's movement during an advance
+    std::string controllerName_;
     mutable std::unordered_set<std::string> reported_;
     // Receivers by event, resolved on first use; valid for receiversController_ and receiversVersion_ (the
     // object's components).
