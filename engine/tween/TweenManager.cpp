@@ -159,10 +159,10 @@ void TweenManager::Update()
                 t->Goto(t->elapsed() + dt); // refreshes the record (records_ may grow meanwhile)
             }
         }
-        Tween& t = *owners_[i];
-        if ((records_[i].flags & kEnded) || (!(records_[i].flags & kFast) && !t.runsAlone()))
+        const uint8_t flags = records_[i].flags;
+        if ((flags & kEnded) || (!(flags & kFast) && !owners_[i]->runsAlone()))
         {
-            Release(t);
+            Release(*owners_[i]);
             continue;
         }
         if (kept != i)
