@@ -152,6 +152,7 @@ void Animator::SetController(std::string_view name)
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller)
 {
+    Settle();
     controller_ = std::move(controller);
     layers_.clear();
     values_.clear();
@@ -205,6 +206,7 @@ const Animator::ParameterValue* Animator::Parameter(int id, std::string_view nam
 Animator::ParameterValue* Animator::Parameter(int id, std::string_view name, AnimatorControllerParameterType type,
                                               const char* op)
 {
+    Settle(); // a changed value may ready a transition
     return const_cast<ParameterValue*>(std::as_const(*this).Parameter(id, name, type, op));
 }
 
@@ -333,6 +335,7 @@ void Animator::Play(int stateHash, int layer, float normalizedTime)
 
 void Animator::PlayIndex(int layer, int state, float normalizedTime)
 {
+    Settle();
     LayerState& l = layers_[static_cast<size_t>(layer)];
     const float length = controller_->layers()[static_cast<size_t>(layer)].states[static_cast<size_t>(state)].length;
     l.current = {state, std::max(0.0f, normalizedTime) * static_cast<double>(length), true};
@@ -370,6 +373,7 @@ void Animator::CrossFadeInFixedTime(int stateHash, float seconds, int layer, flo
 
 void Animator::CrossFadeIndex(int layer, int state, float seconds, float offsetSeconds)
 {
+    Settle();
     LayerState& l = layers_[static_cast<size_t>(layer)];
     if (l.inTransition && l.next.state == state) return;
     if (l.current.state < 0 || !(seconds > 0))
@@ -390,7 +394,9 @@ AnimatorStateInfo Animator::InfoOf(int layer, const Playback& p) const
 {
     if (!controller_ || p.state < 0) return {};
     const AnimatorState& s = controller_->layers()[static_cast<size_t>(layer)].states[static_cast<size_t>(p.state)];
-    return {s.fullPathHash, s.nameHash, s.tagHash, static_cast<float>(p.time / s.length), s.length, s.speed, s.loop};
+    const bool held = system_ && &p == &layers_[0].current && system_->animators_[entry_].quiet;
+    const double time = held ? system_->animators_[entry_].time : p.time;
+    return {s.fullPathHash, s.nameHash, s.tagHash, static_cast<float>(time / s.length), s.length, s.speed, s.loop};
 }
 
 AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const
@@ -428,8 +434,58 @@ Transform* Animator::GetBoneTransform(HumanBodyBones bone)
 
 // ---- Advancing -------------------------------------------------------------------------------------------------
 
+void Animator::SetSpeed(float speed)
+{
+    Settle();
+    speed_ = speed;
+}
+
+void Animator::SetUpdateMode(AnimatorUpdateMode mode)
+{
+    updateMode_ = mode;
+    if (system_) system_->animators_[entry_].mode = mode;
+}
+
+void Animator::Settle()
+{
+    if (!system_) return;
+    AnimationSystem::Entry& e = system_->animators_[entry_];
+    if (!e.quiet) return;
+    layers_[0].current.time = e.time;
+    e.quiet = false;
+}
+
+void Animator::OfferQuiet()
+{
+    AnimationSystem::Entry& e = system_->animators_[entry_];
+    e.quiet = false;
+    if (!controller_ || layers_.size() != 1 || rootDelta_.any) return; // root motion: deltas to reset next frame
+    const LayerState& l = layers_[0];
+    if (l.inTransition || l.current.state < 0 || l.current.fresh) return;
+    const Playback& c = l.current;
+    const AnimatorLayer& def = controller_->layers()[0];
+    const AnimatorState& s = def.states[static_cast<size_t>(c.state)];
+    if (s.movesRoot) return;
+    double until = std::numeric_limits<double>::infinity();
+    if (!s.events.empty())
+    {
+        if (c.quietState != c.state || c.time < c.quietFrom) return;
+        until = c.quietUntil - kTimeEpsilon;
+    }
+    // Transitions that wait on parameters alone stay unready until a parameter changes (which settles).
+    const auto& params = controller_->parameters();
+    for (const AnimatorTransition& tr : def.anyStateTransitions)
+        if (tr.hasExitTime ||
+            ((tr.canTransitionToSelf || tr.destination != c.state) && TransitionHolds(tr, values_, params, s, 0, 0)))
+            return;
+    for (const AnimatorTransition& tr : s.transitions)
+        if (tr.hasExitTime || TransitionHolds(tr, values_, params, s, 0, 0)) return;
+    e = {this, c.time, until, speed_, s.speed, updateMode_, true};
+}
+
 void Animator::Advance(float deltaSeconds)
 {
+    Settle();
     deltaPosition_ = Vector3::zero();
     deltaRotation_ = Quaternion::identity();
     rootDelta_ = {};
