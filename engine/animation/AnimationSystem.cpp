@@ -21,6 +21,12 @@ AnimationSystem::AnimationSystem(Engine& engine) : engine_(engine)
 
 AnimationSystem::~AnimationSystem()
 {
+    for (const Entry& e : animators_) // animators that outlive the system keep their play heads
+        if (e.animator)
+        {
+            e.animator->Settle();
+            e.animator->system_ = nullptr;
+        }
     engine_.RemoveStageHook(hook_);
     engine_.RemoveStageHook(physicsHook_);
 }
