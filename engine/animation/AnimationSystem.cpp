@@ -21,6 +21,12 @@ AnimationSystem::AnimationSystem(Engine& engine) : engine_(engine)
 
 AnimationSystem::~AnimationSystem()
 {
+    for (const Entry& e : animators_) // animators that outlive the system keep their play heads
+        if (e.animator)
+        {
+            e.animator->Settle();
+            e.animator->system_ = nullptr;
+        }
     engine_.RemoveStageHook(hook_);
     engine_.RemoveStageHook(physicsHook_);
 }
@@ -43,16 +49,53 @@ std::shared_ptr<const AnimatorController> AnimationSystem::Controller(std::strin
 
 void AnimationSystem::Add(Animator& animator)
 {
-    if (std::find(animators_.begin(), animators_.end(), &animator) == animators_.end()) animators_.push_back(&animator);
+    if (animator.system_) return;
+    animator.system_ = this;
+    animator.entry_ = static_cast<uint32_t>(animators_.size());
+    animators_.push_back({&animator, 0, 0, 0, 0, animator.updateMode(), false});
 }
 
 void AnimationSystem::Remove(Animator& animator)
 {
-    if (const auto it = std::find(animators_.begin(), animators_.end(), &animator); it != animators_.end())
+    if (animator.system_ != this) return;
+    animator.Settle();
+    animators_[animator.entry_].animator = nullptr;
+    animator.system_ = nullptr;
+    removedAnimators_ = true;
+}
+
+void AnimationSystem::DropRemoved()
+{
+    if (!std::exchange(removedAnimators_, false)) return;
+    std::erase_if(animators_, [](const Entry& e) { return !e.animator; });
+    for (size_t i = 0; i < animators_.size(); ++i)
+        animators_[i].animator->entry_ = static_cast<uint32_t>(i);
+}
+
+void AnimationSystem::AdvanceEntries(bool physicsStep, float scaled, float unscaled)
+{
+    // By index: an event may enable further animators (appended, first advanced next pass).
+    const size_t count = animators_.size();
+    for (size_t i = 0; i < count; ++i)
     {
-        *it = nullptr;
-        removedAnimators_ = true;
+        Entry& e = animators_[i];
+        if (!e.animator || (e.mode == AnimatorUpdateMode::AnimatePhysics) != physicsStep) continue;
+        const float delta = e.mode == AnimatorUpdateMode::UnscaledTime ? unscaled : scaled;
+        if (e.quiet)
+        {
+            const float dt = delta * e.speed;
+            if (dt == 0) continue;
+            const double t1 = e.time + static_cast<double>(dt) * e.stateSpeed;
+            if (t1 > e.time && t1 < e.until)
+            {
+                e.time = t1;
+                continue;
+            }
+        }
+        e.animator->Advance(delta);
+        if (Animator* a = animators_[i].animator) a->OfferQuiet(); // none when an event disabled it
     }
+    DropRemoved();
 }
 
 void AnimationSystem::Add(Animation& animation)
@@ -65,13 +108,7 @@ void AnimationSystem::Add(Animation& animation)
 void AnimationSystem::Advance()
 {
     const float scaled = engine_.time().deltaTime;
-    const float unscaled = engine_.time().unscaledDeltaTime;
-    // By index: an event may enable further animators (appended, first advanced next frame).
-    const size_t count = animators_.size();
-    for (size_t i = 0; i < count; ++i)
-        if (Animator* a = animators_[i]; a && a->updateMode() != AnimatorUpdateMode::AnimatePhysics)
-            a->Advance(a->updateMode() == AnimatorUpdateMode::UnscaledTime ? unscaled : scaled);
-    if (std::exchange(removedAnimators_, false)) std::erase(animators_, nullptr);
+    AdvanceEntries(false, scaled, engine_.time().unscaledDeltaTime);
 
     const size_t players = clipPlayers_.size();
     for (size_t i = 0; i < players; ++i)
@@ -82,10 +119,7 @@ void AnimationSystem::Advance()
 void AnimationSystem::AdvancePhysicsStep()
 {
     const float step = engine_.time().fixedDeltaTime;
-    const size_t count = animators_.size();
-    for (size_t i = 0; i < count; ++i)
-        if (Animator* a = animators_[i]; a && a->updateMode() == AnimatorUpdateMode::AnimatePhysics) a->Advance(step);
-    if (std::exchange(removedAnimators_, false)) std::erase(animators_, nullptr);
+    AdvanceEntries(true, step, step);
 }
 
 } // namespace engine

@@ -17,6 +17,7 @@ namespace engine
 
 class Animator;
 class Animation;
+enum class AnimatorUpdateMode;
 class AnimatorController;
 
 class AnimationSystem final : public EngineService
@@ -40,11 +41,28 @@ public:
     void Add(Animation& animation);
 
 private:
+    friend class Animator;
+    // An animator in the pass, with a copy of its quiet playback: while `quiet`, a single-layer animator whose
+    // state has no root motion and whose transitions wait on parameters alone advances here, by one comparison,
+    // until the clip time of its next event; the play head is then this entry's (Animator::Settle takes it back).
+    struct Entry
+    {
+        Animator* animator = nullptr; // none once removed, until the pass ends
+        double time = 0;
+        double until = 0;
+        float speed = 0;           // the animator's
+        float stateSpeed = 0;      // the state's
+        AnimatorUpdateMode mode{}; // Normal
+        bool quiet = false;
+    };
+    void AdvanceEntries(bool physicsStep, float scaled, float unscaled);
+    void DropRemoved();
+
     Engine& engine_;
     int hook_ = 0;
     int physicsHook_ = 0;
     std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> controllers_;
-    std::vector<Animator*> animators_; // a removed one leaves a null until the pass ends
+    std::vector<Entry> animators_;
     bool removedAnimators_ = false;
     std::vector<Ref<Animation>> clipPlayers_;
 };

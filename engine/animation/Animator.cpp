@@ -37,6 +37,51 @@ const char* TypeName(AnimatorControllerParameterType type)
     return "?";
 }
 
+// Whether the transition from `source` may start after an advance from clip time t0 to t1: its conditions hold
+// on the parameter values and, with an exit time, the play head passed it.
+template <class Values>
+inline bool TransitionHolds(const AnimatorTransition& tr, const Values& values,
+                            const std::vector<AnimatorParameter>& params, const AnimatorState& source, double t0,
+                            double t1)
+{
+    for (const AnimatorCondition& c : tr.conditions)
+    {
+        const auto& v = values[static_cast<size_t>(c.parameter)];
+        const bool isFloat = params[static_cast<size_t>(c.parameter)].type == AnimatorControllerParameterType::Float;
+        const float number = isFloat ? v.f : static_cast<float>(v.i);
+        bool ok = false;
+        switch (c.mode)
+        {
+        case AnimatorConditionMode::If:
+            ok = v.b;
+            break;
+        case AnimatorConditionMode::IfNot:
+            ok = !v.b;
+            break;
+        case AnimatorConditionMode::Greater:
+            ok = number > c.threshold;
+            break;
+        case AnimatorConditionMode::Less:
+            ok = number < c.threshold;
+            break;
+        case AnimatorConditionMode::Equals:
+            ok = v.i == static_cast<int>(std::lround(c.threshold));
+            break;
+        case AnimatorConditionMode::NotEqual:
+            ok = v.i != static_cast<int>(std::lround(c.threshold));
+            break;
+        }
+        if (!ok) return false;
+    }
+    if (!tr.hasExitTime) return true;
+    const double n0 = t0 / source.length, n1 = t1 / source.length;
+    if (!source.loop) return n1 >= tr.exitTime;
+    // Looping source: the exit point recurs every loop; it must be passed during this advance.
+    if (n1 < tr.exitTime) return false;
+    const double point = tr.exitTime + std::floor(n1 - tr.exitTime);
+    return n0 < point;
+}
+
 } // namespace
 
 void Animator::Damp(ParameterValue& v, float target, float dampTime, float deltaTime)
@@ -107,6 +152,7 @@ void Animator::SetController(std::string_view name)
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller)
 {
+    Settle();
     controller_ = std::move(controller);
     layers_.clear();
     values_.clear();
@@ -160,6 +206,7 @@ const Animator::ParameterValue* Animator::Parameter(int id, std::string_view nam
 Animator::ParameterValue* Animator::Parameter(int id, std::string_view name, AnimatorControllerParameterType type,
                                               const char* op)
 {
+    Settle(); // a changed value may ready a transition
     return const_cast<ParameterValue*>(std::as_const(*this).Parameter(id, name, type, op));
 }
 
@@ -288,6 +335,7 @@ void Animator::Play(int stateHash, int layer, float normalizedTime)
 
 void Animator::PlayIndex(int layer, int state, float normalizedTime)
 {
+    Settle();
     LayerState& l = layers_[static_cast<size_t>(layer)];
     const float length = controller_->layers()[static_cast<size_t>(layer)].states[static_cast<size_t>(state)].length;
     l.current = {state, std::max(0.0f, normalizedTime) * static_cast<double>(length), true};
@@ -325,6 +373,7 @@ void Animator::CrossFadeInFixedTime(int stateHash, float seconds, int layer, flo
 
 void Animator::CrossFadeIndex(int layer, int state, float seconds, float offsetSeconds)
 {
+    Settle();
     LayerState& l = layers_[static_cast<size_t>(layer)];
     if (l.inTransition && l.next.state == state) return;
     if (l.current.state < 0 || !(seconds > 0))
@@ -345,7 +394,9 @@ AnimatorStateInfo Animator::InfoOf(int layer, const Playback& p) const
 {
     if (!controller_ || p.state < 0) return {};
     const AnimatorState& s = controller_->layers()[static_cast<size_t>(layer)].states[static_cast<size_t>(p.state)];
-    return {s.fullPathHash, s.nameHash, s.tagHash, static_cast<float>(p.time / s.length), s.length, s.speed, s.loop};
+    const bool held = system_ && &p == &layers_[0].current && system_->animators_[entry_].quiet;
+    const double time = held ? system_->animators_[entry_].time : p.time;
+    return {s.fullPathHash, s.nameHash, s.tagHash, static_cast<float>(time / s.length), s.length, s.speed, s.loop};
 }
 
 AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const
@@ -383,15 +434,91 @@ Transform* Animator::GetBoneTransform(HumanBodyBones bone)
 
 // ---- Advancing -------------------------------------------------------------------------------------------------
 
+void Animator::SetSpeed(float speed)
+{
+    Settle();
+    speed_ = speed;
+}
+
+void Animator::SetUpdateMode(AnimatorUpdateMode mode)
+{
+    updateMode_ = mode;
+    if (system_) system_->animators_[entry_].mode = mode;
+}
+
+void Animator::Settle()
+{
+    if (!system_) return;
+    AnimationSystem::Entry& e = system_->animators_[entry_];
+    if (!e.quiet) return;
+    layers_[0].current.time = e.time;
+    e.quiet = false;
+}
+
+void Animator::OfferQuiet()
+{
+    AnimationSystem::Entry& e = system_->animators_[entry_];
+    e.quiet = false;
+    if (!controller_ || layers_.size() != 1 || rootDelta_.any) return; // root motion: deltas to reset next frame
+    const LayerState& l = layers_[0];
+    if (l.inTransition || l.current.state < 0 || l.current.fresh) return;
+    const Playback& c = l.current;
+    const AnimatorLayer& def = controller_->layers()[0];
+    const AnimatorState& s = def.states[static_cast<size_t>(c.state)];
+    if (s.movesRoot) return;
+    double until = std::numeric_limits<double>::infinity();
+    if (!s.events.empty())
+    {
+        if (c.quietState != c.state || c.time < c.quietFrom) return;
+        until = c.quietUntil - kTimeEpsilon;
+    }
+    // Transitions that wait on parameters alone stay unready until a parameter changes (which settles).
+    const auto& params = controller_->parameters();
+    for (const AnimatorTransition& tr : def.anyStateTransitions)
+        if (tr.hasExitTime ||
+            ((tr.canTransitionToSelf || tr.destination != c.state) && TransitionHolds(tr, values_, params, s, 0, 0)))
+            return;
+    for (const AnimatorTransition& tr : s.transitions)
+        if (tr.hasExitTime || TransitionHolds(tr, values_, params, s, 0, 0)) return;
+    e = {this, c.time, until, speed_, s.speed, updateMode_, true};
+}
+
 void Animator::Advance(float deltaSeconds)
 {
+    Settle();
     deltaPosition_ = Vector3::zero();
     deltaRotation_ = Quaternion::identity();
     rootDelta_ = {};
     const float dt = deltaSeconds * speed_;
     if (!controller_ || dt == 0) return;
+    const auto& layers = controller_->layers();
+    const auto& params = controller_->parameters();
     for (int layer = 0; layer < layerCount(); ++layer)
     {
+        // A quiet frame of a settled layer: the play head moves forwards short of the next event, no root motion
+        // to report, no transition ready. Anything else takes the full pass.
+        LayerState& l = layers_[static_cast<size_t>(layer)];
+        if (!l.inTransition && l.current.state >= 0 && !l.current.fresh)
+        {
+            Playback& c = l.current;
+            const AnimatorLayer& def = layers[static_cast<size_t>(layer)];
+            const AnimatorState& s = def.states[static_cast<size_t>(c.state)];
+            const double t0 = c.time, t1 = t0 + static_cast<double>(dt) * s.speed;
+            const bool quiet = t1 > t0 && !(layer == 0 && s.movesRoot) &&
+                               (s.events.empty() ||
+                                (c.quietState == c.state && t0 >= c.quietFrom && t1 < c.quietUntil - kTimeEpsilon));
+            bool ready = !quiet;
+            for (const AnimatorTransition& tr : def.anyStateTransitions)
+                ready = ready || ((tr.canTransitionToSelf || tr.destination != c.state) &&
+                                  TransitionHolds(tr, values_, params, s, t0, t1));
+            for (const AnimatorTransition& tr : s.transitions)
+                ready = ready || TransitionHolds(tr, values_, params, s, t0, t1);
+            if (!ready)
+            {
+                c.time = t1;
+                continue;
+            }
+        }
         const Pass p = AdvanceLayer(layer, dt);
         if (p == Pass::Stop) return;
         if (p == Pass::LayerChanged && layer == 0) rootDelta_ = {};
@@ -599,43 +726,7 @@ void Animator::CallEvent(const AnimatorState& state, const AnimationEvent& event
 
 bool Animator::Satisfied(const AnimatorTransition& tr, const AnimatorState& source, double t0, double t1) const
 {
-    for (const AnimatorCondition& c : tr.conditions)
-    {
-        const ParameterValue& v = values_[static_cast<size_t>(c.parameter)];
-        const bool isFloat =
-            controller_->parameters()[static_cast<size_t>(c.parameter)].type == AnimatorControllerParameterType::Float;
-        const float number = isFloat ? v.f : static_cast<float>(v.i);
-        bool ok = false;
-        switch (c.mode)
-        {
-        case AnimatorConditionMode::If:
-            ok = v.b;
-            break;
-        case AnimatorConditionMode::IfNot:
-            ok = !v.b;
-            break;
-        case AnimatorConditionMode::Greater:
-            ok = number > c.threshold;
-            break;
-        case AnimatorConditionMode::Less:
-            ok = number < c.threshold;
-            break;
-        case AnimatorConditionMode::Equals:
-            ok = v.i == static_cast<int>(std::lround(c.threshold));
-            break;
-        case AnimatorConditionMode::NotEqual:
-            ok = v.i != static_cast<int>(std::lround(c.threshold));
-            break;
-        }
-        if (!ok) return false;
-    }
-    if (!tr.hasExitTime) return true;
-    const double n0 = t0 / source.length, n1 = t1 / source.length;
-    if (!source.loop) return n1 >= tr.exitTime;
-    // Looping source: the exit point recurs every loop; it must be passed during this advance.
-    if (n1 < tr.exitTime) return false;
-    const double point = tr.exitTime + std::floor(n1 - tr.exitTime);
-    return n0 < point;
+    return TransitionHolds(tr, values_, controller_->parameters(), source, t0, t1);
 }
 
 void Animator::StartTransition(int layer, const AnimatorTransition& tr)

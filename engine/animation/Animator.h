@@ -18,6 +18,7 @@ namespace engine
 {
 
 struct MethodInfo;
+class AnimationSystem;
 
 enum class AnimatorUpdateMode
 {
@@ -102,9 +103,9 @@ public:
     // ---- Playback -----------------------------------------------------------------------------------------
     // Rate of every layer.
     float speed() const { return speed_; }
-    void SetSpeed(float speed) { speed_ = speed; }
+    void SetSpeed(float speed);
     AnimatorUpdateMode updateMode() const { return updateMode_; }
-    void SetUpdateMode(AnimatorUpdateMode mode) { updateMode_ = mode; }
+    void SetUpdateMode(AnimatorUpdateMode mode);
 
     // ---- Root motion and bones ----------------------------------------------------------------------------
     // Move the object by the states' root motion (the deltas are reported either way).
@@ -128,6 +129,7 @@ public:
 
 private:
     friend struct FieldAccess<Animator>;
+    friend class AnimationSystem;
     struct Playback
     {
         int state = -1;
@@ -193,17 +195,22 @@ private:
     bool Satisfied(const AnimatorTransition& tr, const AnimatorState& source, double t0, double t1) const;
     void StartTransition(int layer, const AnimatorTransition& tr);
     void ReportOnce(const std::string& key, const std::string& message) const;
+    // Takes layer 0's play head back from the system's quiet entry, before anything reads or changes playback.
+    void Settle();
+    // After an advance by the system: lets the system run the coming quiet frames when nothing but time changes.
+    void OfferQuiet();
 
-    std::string controllerName_;
-    bool applyRootMotion_ = false;
-    float speed_ = 1;
+    // What every advance reads first, together.
     AnimatorUpdateMode updateMode_ = AnimatorUpdateMode::Normal;
+    float speed_ = 1;
+    bool applyRootMotion_ = false;
     std::shared_ptr<const AnimatorController> controller_;
     std::vector<LayerState> layers_;
     std::vector<ParameterValue> values_;
     Vector3 deltaPosition_;
     Quaternion deltaRotation_;
     RootDelta rootDelta_; // layer 0's movement during an advance
+    std::string controllerName_;
     mutable std::unordered_set<std::string> reported_;
     // Receivers by event, resolved on first use; valid for receiversController_ and receiversVersion_ (the
     // object's components).
@@ -211,6 +218,9 @@ private:
     const AnimatorController* receiversController_ = nullptr;
     uint32_t receiversVersion_ = 0;
     int callingEvents_ = 0; // nested event calls: the cache is kept while one runs
+    // The system's entry while enabled; it may hold layer 0's play head (see AnimationSystem::Entry).
+    AnimationSystem* system_ = nullptr;
+    uint32_t entry_ = 0;
 };
 
 } // namespace engine

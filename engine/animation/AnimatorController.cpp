@@ -423,6 +423,7 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(const json& 
                     }
                 }
 
+                state.movesRoot = state.rootMotion.any();
                 layer.stateByHash_[state.nameHash] = static_cast<int>(layer.states.size());
                 layer.stateByHash_[state.fullPathHash] = static_cast<int>(layer.states.size());
                 layer.states.push_back(std::move(state));

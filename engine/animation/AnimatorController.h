@@ -145,6 +145,7 @@ struct AnimatorState
     float speed = 1;
     std::vector<AnimationEvent> events; // sorted by time
     RootMotion rootMotion;
+    bool movesRoot = false; // rootMotion.any(), kept when parsed
     std::vector<AnimatorTransition> transitions;
 };
 

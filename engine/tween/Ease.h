@@ -31,6 +31,8 @@ public:
 
     float Evaluate(float t) const { return curve_ ? curve_->Evaluate(t) : Evaluate(ease_, t); }
     static float Evaluate(Ease ease, float t);
+    Ease ease() const { return ease_; }
+    const AnimationCurve* curve() const { return curve_.get(); }
 
     // from + (to - from) * eased(fraction); the fraction is clamped to [0, 1].
     static float EasedValue(float from, float to, float fraction, const Easing& easing);

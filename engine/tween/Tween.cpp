@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/tween/TweenManager.h"
 
 #include <algorithm>
 #include <limits>
@@ -31,18 +32,89 @@ void Tween::SetTarget(Object* target)
 {
     target_.Reset(target);
     hasTarget_ = target != nullptr;
+    Resync();
 }
 
 void Tween::SetDuration(float seconds)
 {
     if (seconds < 0) Log::Errorf("Tween: negative duration {}; 0 is used", seconds);
     duration_ = std::max(0.0f, seconds);
+    Resync();
 }
 
 void Tween::SetDelay(float seconds)
 {
     if (seconds < 0) Log::Errorf("Tween: negative delay {}; 0 is used", seconds);
     delay_ = std::max(0.0f, seconds);
+    Resync();
+}
+
+void Tween::SetEasing(Easing easing)
+{
+    easing_ = std::move(easing);
+    Resync();
+}
+
+void Tween::SetUnscaled(bool unscaled)
+{
+    unscaled_ = unscaled;
+    Resync();
+}
+
+void Tween::SetOnUpdate(std::function<void()> fn)
+{
+    onUpdate_ = std::move(fn);
+    Resync();
+}
+
+void Tween::SetOnComplete(std::function<void()> fn)
+{
+    onComplete_ = std::move(fn);
+    Resync();
+}
+
+void Tween::SetPaused(bool paused)
+{
+    paused_ = paused;
+    Resync();
+}
+
+// ---- The manager's record --------------------------------------------------------------------------------------
+
+const void* Tween::FastRecord() const
+{
+    if (!manager_) return nullptr;
+    const auto& r = manager_->records_[slot_];
+    return (r.flags & TweenManager::kFast) ? &r : nullptr;
+}
+
+void Tween::Pull()
+{
+    if (!manager_) return;
+    auto& r = manager_->records_[slot_];
+    if (!(r.flags & TweenManager::kFast)) return;
+    elapsed_ = r.elapsed;
+    eased_ = TweenManager::EasedOf(r);
+    r.flags &= static_cast<uint8_t>(~TweenManager::kFast);
+}
+
+void Tween::Resync()
+{
+    if (!manager_) return;
+    Pull();
+    manager_->Refresh(*this);
+}
+
+double Tween::elapsed() const
+{
+    const auto* r = static_cast<const TweenManager::Record*>(FastRecord());
+    return r ? r->elapsed : elapsed_;
+}
+
+float Tween::value() const
+{
+    const auto* r = static_cast<const TweenManager::Record*>(FastRecord());
+    return r ? TweenManager::EasedOf(*r) : eased_;
 }
 
 void Tween::SetLoops(int loops, LoopType type)
@@ -52,8 +124,10 @@ void Tween::SetLoops(int loops, LoopType type)
         Log::Errorf("Tween: loops {} (a count, or -1 for endless); 1 is used", loops);
         loops = 1;
     }
+    Pull();
     loops_ = loops == 0 ? 1 : loops;
     loopType_ = type;
+    Resync();
 }
 
 // ---- Control ---------------------------------------------------------------------------------------------------
@@ -74,9 +148,11 @@ void Tween::Kill(bool complete)
         return;
     }
     if (killed_ || complete_) return;
+    Pull();
     if (!complete)
     {
         killed_ = true;
+        Resync();
         return;
     }
     if (loops_ < 0)
@@ -93,6 +169,7 @@ void Tween::Kill(bool complete)
     }
     Goto(span());
     if (!complete_) killed_ = true; // its target is gone
+    Resync();
 }
 
 // ---- Time ------------------------------------------------------------------------------------------------------
@@ -113,6 +190,13 @@ long Tween::LoopAt(double p) const
 }
 
 void Tween::Goto(double elapsedSeconds)
+{
+    Pull();
+    GotoFrom(elapsedSeconds);
+    Resync();
+}
+
+void Tween::GotoFrom(double elapsedSeconds)
 {
     if (killed_ || complete_) return;
     if (hasTarget_ && !target_)
@@ -149,13 +233,14 @@ void Tween::Goto(double elapsedSeconds)
     if (completeRequested_ && !killed_ && !complete_)
     {
         completeRequested_ = false;
-        Goto(span());
+        GotoFrom(span());
     }
 }
 
 TransformTween::TransformTween(Transform& transform, Property property, const Vector3& to)
     : transform_(&transform), property_(property), to_(to)
 {
+    transformKind_ = true;
     SetTarget(&transform);
 }
 

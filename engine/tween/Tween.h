@@ -11,6 +11,7 @@
 #include "engine/tween/Ease.h"
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -19,6 +20,7 @@ namespace engine
 {
 
 class Transform;
+class TweenManager;
 
 enum class LoopType
 {
@@ -39,19 +41,19 @@ public:
     void SetDelay(float seconds);    // negative: an error, 0
     // loops: a count, or -1 for endless (0 counts as 1).
     void SetLoops(int loops, LoopType type = LoopType::Restart);
-    void SetEasing(Easing easing) { easing_ = std::move(easing); }
+    void SetEasing(Easing easing);
     // Real time (ignores the time scale) instead of scaled time.
-    void SetUnscaled(bool unscaled) { unscaled_ = unscaled; }
-    void SetOnUpdate(std::function<void()> fn) { onUpdate_ = std::move(fn); }
-    void SetOnComplete(std::function<void()> fn) { onComplete_ = std::move(fn); }
+    void SetUnscaled(bool unscaled);
+    void SetOnUpdate(std::function<void()> fn);
+    void SetOnComplete(std::function<void()> fn);
 
     float duration() const { return static_cast<float>(duration_); }
     float delay() const { return static_cast<float>(delay_); }
     int loops() const { return loops_; }
     bool unscaled() const { return unscaled_; }
-    double elapsed() const { return elapsed_; }
+    double elapsed() const;
     // The value a float tween last produced; the eased progress of other tweens.
-    virtual float value() const { return eased_; }
+    virtual float value() const;
 
     // ---- Control ------------------------------------------------------------------------------------------
     // Neither completed nor killed (inside a sequence: while the sequence is active).
@@ -59,8 +61,8 @@ public:
     bool isPlaying() const { return isActive() && !paused_; }
     bool isComplete() const { return reachedEnd_; }
     bool paused() const { return paused_; }
-    void Pause() { paused_ = true; }
-    void Play() { paused_ = false; }
+    void Pause() { SetPaused(true); }
+    void Play() { SetPaused(false); }
     // Ends the tween. With complete it first jumps to the end (an endless tween finishes its current loop on a
     // forward pass) and runs OnComplete; without, no callback runs.
     void Kill(bool complete = false);
@@ -90,34 +92,51 @@ protected:
     long LoopAt(double p) const;
     bool Backwards(long loop) const { return loopType_ == LoopType::Yoyo && loop % 2 != 0; }
 
-    double duration_ = 0;
     const Easing& easing() const { return easing_; }
+    double duration_ = 0;
     bool killed_ = false;
+    // Set by transform tweens: the manager renders them itself between their start and their end.
+    bool transformKind_ = false;
+    // Refreshes the manager's record after a change of settings or state.
+    void Resync();
 
 private:
     friend class TweenSequence;
+    friend class TweenManager;
 
-    Ref<Object> target_;
-    bool hasTarget_ = false;
+    // Hot first: the manager's pass reads these (and a transform tween's own fields) for every tween each frame.
+    double elapsed_ = 0;
     double delay_ = 0;
     int loops_ = 1;
     LoopType loopType_ = LoopType::Restart;
-    Easing easing_;
     bool unscaled_ = false;
-    std::function<void()> onUpdate_;
-    std::function<void()> onComplete_;
-
-    std::weak_ptr<Tween> parent_;
+    bool paused_ = false;
     bool inSequence_ = false;
-    double elapsed_ = 0;
-    float eased_ = 0;
     bool started_ = false;
     bool rendered_ = false;
     bool reachedEnd_ = false;
     bool complete_ = false;
-    bool paused_ = false;
     bool busy_ = false;
     bool completeRequested_ = false;
+    bool hasTarget_ = false;
+    // While the manager runs the tween: its record there, which holds the play head of a transform tween.
+    uint32_t slot_ = kNoSlot;
+    static constexpr uint32_t kNoSlot = ~0u;
+    TweenManager* manager_ = nullptr;
+    const Object* watching_ = nullptr; // the target whose freeing the manager hears of
+    float eased_ = 0;
+    Easing easing_;
+    Ref<Object> target_;
+    std::function<void()> onUpdate_;
+    std::function<void()> onComplete_;
+    std::weak_ptr<Tween> parent_;
+
+    void SetPaused(bool paused);
+    // Takes the play head back from the manager's record, which stops rendering it until the next Resync.
+    void Pull();
+    // The manager's record while it holds the play head.
+    const void* FastRecord() const;
+    void GotoFrom(double elapsedSeconds);
 };
 
 // A tween of one value between a start (read from the getter when it starts, unless set) and an end.
@@ -196,6 +215,7 @@ protected:
     void Render(float e) override;
 
 private:
+    friend class TweenManager;
     Transform* transform_;
     Property property_;
     bool snapping_ = false;

@@ -1,12 +1,30 @@
 #include "engine/tween/TweenManager.h"
 
 #include "engine/core/Component.h"
+#include "engine/core/LifeWatch.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace engine
 {
+
+namespace
+{
+constexpr size_t kPrefetchAhead = 12;
+
+// The transform's own fields: a render reads its parent and writes its pose and change-list fields.
+void Prefetch(const Transform* transform)
+{
+    const auto* bytes = reinterpret_cast<const char*>(transform);
+    __builtin_prefetch(bytes + sizeof(Component), 1);
+    __builtin_prefetch(bytes + (sizeof(Component) + sizeof(Transform)) / 2, 1);
+    __builtin_prefetch(bytes + sizeof(Transform) - 1, 1);
+}
+} // namespace
 
 TweenManager::TweenManager(Engine& engine) : engine_(engine)
 {
@@ -16,6 +34,9 @@ TweenManager::TweenManager(Engine& engine) : engine_(engine)
 TweenManager::~TweenManager()
 {
     engine_.RemoveStageHook(hook_);
+    // Tweens held elsewhere (a handle's core) carry on without the store.
+    for (const auto& t : owners_)
+        Release(*t);
 }
 
 TweenManager& TweenManager::Get()
@@ -23,10 +44,96 @@ TweenManager& TweenManager::Get()
     return Engine::Current().Service<TweenManager>();
 }
 
+void TweenManager::Reserve(size_t tweens)
+{
+    records_.reserve(tweens);
+    owners_.reserve(tweens);
+}
+
 void TweenManager::Add(const std::shared_ptr<Tween>& tween)
 {
     tween->createdFrame = engine_.time().frameCount;
-    tweens_.push_back(tween);
+    tween->slot_ = static_cast<uint32_t>(records_.size());
+    tween->manager_ = this;
+    records_.emplace_back().flags = kFresh;
+    owners_.push_back(tween);
+    Refresh(*tween);
+}
+
+void TweenManager::Refresh(Tween& t)
+{
+    Record& r = records_[t.slot_];
+    r.elapsed = t.elapsed_;
+    r.delay = t.delay_;
+    r.duration = t.duration_;
+    r.loops = t.loops_;
+    r.ease = static_cast<uint8_t>(t.easing_.ease());
+    uint8_t flags = r.flags & (kTargetFreed | kFresh);
+    if (t.loopType_ == LoopType::Yoyo) flags |= kYoyo;
+    if (t.unscaled_) flags |= kUnscaled;
+    if (t.paused_) flags |= kPaused;
+    if (!t.runsAlone()) flags |= kEnded;
+
+    // A transform tween on its own transform or that transform's object: rendered here once started.
+    const Object* watch = nullptr;
+    if (t.transformKind_ && !(flags & kEnded))
+    {
+        auto& move = static_cast<TransformTween&>(t);
+        const Object* target = t.target_.Get();
+        if (target && (target == move.transform_ || target == &move.transform_->gameObject())) watch = target;
+        r.transform = move.transform_;
+        r.property = static_cast<uint8_t>(move.property_);
+        r.from = move.from_;
+        r.to = move.to_;
+        if (move.snapping_) flags |= kSnapping;
+        if (watch && t.started_ && !t.busy_ && !t.onUpdate_ && !t.onComplete_ && !t.easing_.curve() && t.duration_ > 0)
+            flags |= kFast;
+    }
+    if (watch != t.watching_)
+    {
+        Unwatch(t);
+        if (watch) Watch(t, watch);
+    }
+    r.flags = flags;
+}
+
+float TweenManager::EasedOf(const Record& r)
+{
+    const double p = r.elapsed - r.delay;
+    const double loop = std::floor(p / r.duration);
+    double fraction = std::min(p - loop * r.duration, r.duration) / r.duration;
+    if ((r.flags & kYoyo) && static_cast<long>(loop) % 2 != 0) fraction = 1.0 - fraction;
+    return Easing::Evaluate(static_cast<Ease>(r.ease), static_cast<float>(fraction));
+}
+
+inline bool TweenManager::AdvanceFast(Record& r, double dt)
+{
+    if (r.flags & kTargetFreed) return false; // the tween ends quietly
+    const double elapsed = r.elapsed + dt;
+    const double p = elapsed - r.delay;
+    const double total = r.loops < 0 ? std::numeric_limits<double>::infinity() : r.duration * r.loops;
+    if (p < 0 || p > total - Tween::kTimeEpsilon) return false; // the end: callbacks and completion
+    r.elapsed = elapsed;
+    const float e = EasedOf(r);
+    Vector3 v = r.from + (r.to - r.from) * e;
+    if (r.flags & kSnapping) v = glm::round(glm::vec3(v));
+    Transform& transform = *r.transform;
+    switch (static_cast<TransformTween::Property>(r.property))
+    {
+    case TransformTween::Property::Position:
+        if (transform.parent())
+            transform.SetPosition(v);
+        else
+            transform.SetLocalPosition(v);
+        break;
+    case TransformTween::Property::LocalPosition:
+        transform.SetLocalPosition(v);
+        break;
+    case TransformTween::Property::LocalScale:
+        transform.SetLocalScale(v);
+        break;
+    }
+    return true;
 }
 
 void TweenManager::Update()
@@ -34,26 +141,108 @@ void TweenManager::Update()
     const auto& time = engine_.time();
     // By index over the tweens present at the start: callbacks may add tweens (they start next frame) or kill
     // any. Ended tweens are swapped behind the kept ones in the same pass, and freed when it ends.
-    const size_t count = tweens_.size();
+    const size_t count = records_.size();
     size_t kept = 0;
     for (size_t i = 0; i < count; ++i)
     {
-        Tween* t = tweens_[i].get();
-        if (t->runsAlone() && !t->paused() && t->createdFrame != time.frameCount)
-            t->Goto(t->elapsed() + (t->unscaled() ? time.unscaledDeltaTime : time.deltaTime));
-        if (!t->runsAlone()) continue;
-        if (kept != i) tweens_[kept].swap(tweens_[i]);
+        // The transforms are scattered: ask for one a few records ahead while this one is worked out.
+        if (i + kPrefetchAhead < count)
+            if (const Transform* ahead = records_[i + kPrefetchAhead].transform) Prefetch(ahead);
+        Record& r = records_[i];
+        if (!(r.flags & (kEnded | kPaused)) && (!(r.flags & kFresh) || owners_[i]->createdFrame != time.frameCount))
+        {
+            r.flags &= static_cast<uint8_t>(~kFresh);
+            const double dt = (r.flags & kUnscaled) ? time.unscaledDeltaTime : time.deltaTime;
+            if (!(r.flags & kFast) || !AdvanceFast(r, dt))
+            {
+                Tween* t = owners_[i].get();
+                t->Goto(t->elapsed() + dt); // refreshes the record (records_ may grow meanwhile)
+            }
+        }
+        const uint8_t flags = records_[i].flags;
+        if ((flags & kEnded) || (!(flags & kFast) && !owners_[i]->runsAlone()))
+        {
+            Release(*owners_[i]);
+            continue;
+        }
+        if (kept != i)
+        {
+            records_[kept] = records_[i];
+            owners_[kept].swap(owners_[i]);
+            owners_[kept]->slot_ = static_cast<uint32_t>(kept);
+        }
         ++kept;
     }
-    tweens_.erase(tweens_.begin() + static_cast<std::ptrdiff_t>(kept),
-                  tweens_.begin() + static_cast<std::ptrdiff_t>(count));
+    if (kept == count) return;
+    records_.erase(records_.begin() + static_cast<std::ptrdiff_t>(kept),
+                   records_.begin() + static_cast<std::ptrdiff_t>(count));
+    std::vector<std::shared_ptr<Tween>> ended(
+        std::make_move_iterator(owners_.begin() + static_cast<std::ptrdiff_t>(kept)),
+        std::make_move_iterator(owners_.begin() + static_cast<std::ptrdiff_t>(count)));
+    owners_.erase(owners_.begin() + static_cast<std::ptrdiff_t>(kept),
+                  owners_.begin() + static_cast<std::ptrdiff_t>(count));
+    for (size_t i = kept; i < records_.size(); ++i) // added by callbacks during the pass
+        owners_[i]->slot_ = static_cast<uint32_t>(i);
+    // `ended` frees the finished tweens here, once the store is consistent again.
 }
+
+void TweenManager::Release(Tween& t)
+{
+    t.Pull();
+    Unwatch(t);
+    t.slot_ = Tween::kNoSlot;
+    t.manager_ = nullptr;
+}
+
+// ---- Freed targets ---------------------------------------------------------------------------------------------
+
+void TweenManager::Watch(Tween& t, const Object* target)
+{
+    auto [it, added] = watched_.try_emplace(target);
+    if (added) LifeWatch::Of(*target).Add(&TweenManager::OnTargetFreed, this, target);
+    it->second.push_back(&t);
+    t.watching_ = target;
+}
+
+void TweenManager::Unwatch(Tween& t)
+{
+    if (!t.watching_) return;
+    const auto it = watched_.find(t.watching_);
+    if (it != watched_.end())
+    {
+        std::erase(it->second, &t);
+        if (it->second.empty())
+        {
+            LifeWatch::Of(*it->first).Remove(&TweenManager::OnTargetFreed, this);
+            watched_.erase(it);
+        }
+    }
+    t.watching_ = nullptr;
+}
+
+void TweenManager::OnTargetFreed(void* manager, const Object* target)
+{
+    auto& self = *static_cast<TweenManager*>(manager);
+    const auto it = self.watched_.find(target);
+    if (it == self.watched_.end()) return;
+    for (Tween* t : it->second)
+    {
+        t->watching_ = nullptr;
+        if (t->slot_ == Tween::kNoSlot) continue;
+        Record& r = self.records_[t->slot_];
+        r.flags |= kTargetFreed;
+        r.transform = nullptr;
+    }
+    self.watched_.erase(it);
+}
+
+// ---- Kills -----------------------------------------------------------------------------------------------------
 
 template <class Match> int TweenManager::KillWhere(Match match, bool complete)
 {
     // A snapshot: completion callbacks may start new tweens.
     std::vector<std::shared_ptr<Tween>> matched;
-    for (const auto& t : tweens_)
+    for (const auto& t : owners_)
         if (t->runsAlone() && match(*t)) matched.push_back(t);
     for (const auto& t : matched)
         t->Kill(complete);
@@ -82,7 +271,7 @@ int TweenManager::KillTarget(const Object& target, bool complete, bool includeCo
 int TweenManager::activeCount() const
 {
     return static_cast<int>(
-        std::count_if(tweens_.begin(), tweens_.end(), [](const std::shared_ptr<Tween>& t) { return t->runsAlone(); }));
+        std::count_if(owners_.begin(), owners_.end(), [](const std::shared_ptr<Tween>& t) { return t->runsAlone(); }));
 }
 
 } // namespace engine

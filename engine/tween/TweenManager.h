@@ -1,11 +1,16 @@
 #pragma once
-// Per-engine list of running tweens, advanced in step 6 (FrameStage::Tween) by the frame's scaled or unscaled
-// time; their callbacks run there. Finished, killed and orphaned tweens are dropped at the end of the pass.
+// Per-engine store of running tweens, advanced in step 6 (FrameStage::Tween) by the frame's scaled or unscaled
+// time; their callbacks run there. Each tween has a compact record in a dense array (timing, ease, flags, and for
+// a transform tween its from/to and transform); the tween object holds the callbacks and the rest. A plain
+// transform tween (no callbacks, no curve) is rendered from its record straight into the transform between its
+// start and its end; everything else goes through the tween. Finished, killed and orphaned tweens leave in the
+// same pass; the targets of transform tweens tell the store when they are freed.
 
 #include "engine/core/Engine.h"
 #include "engine/tween/Tween.h"
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace engine
@@ -23,7 +28,7 @@ public:
     // Starts advancing the tween from the next frame on.
     void Add(const std::shared_ptr<Tween>& tween);
     // Capacity hint for the expected number of live tweens.
-    void Reserve(size_t tweens) { tweens_.reserve(tweens); }
+    void Reserve(size_t tweens);
 
     // Kills every running tween; returns how many.
     int KillAll(bool complete = false);
@@ -37,11 +42,55 @@ public:
     void Update();
 
 private:
+    friend class Tween;
+
+    enum Flags : uint8_t
+    {
+        kFast = 1, // rendered from the record while in the middle of its run
+        kYoyo = 2,
+        kUnscaled = 4,
+        kPaused = 8,
+        kSnapping = 16,
+        kEnded = 32,       // finished, killed or inside a sequence: leaves in the next pass
+        kTargetFreed = 64, // told by the target's life watch
+        kFresh = 128,      // not advanced yet: waits for the frame after its creation
+    };
+
+    // 64 bytes; the tween itself is owners_ at the same index.
+    struct Record
+    {
+        double elapsed = 0; // the play head; authoritative while kFast is set
+        double delay = 0;
+        double duration = 0;
+        Vector3 from;
+        Vector3 to;
+        Transform* transform = nullptr;
+        int loops = 1;
+        uint8_t ease = 0;
+        uint8_t property = 0;
+        uint8_t flags = 0;
+    };
+    static_assert(sizeof(Record) <= 64, "a record fits one cache line");
+
+    // Copies the tween's settings and state into its record.
+    void Refresh(Tween& tween);
+    // Renders a fast record one step on; false when the step needs the tween (start, end, freed target).
+    static bool AdvanceFast(Record& record, double dt);
+    // The eased progress of a fast record at its play head.
+    static float EasedOf(const Record& record);
+    // Takes a leaving tween out of the store's bookkeeping (the record itself is dropped by the caller).
+    void Release(Tween& tween);
+    void Watch(Tween& tween, const Object* target);
+    void Unwatch(Tween& tween);
+    static void OnTargetFreed(void* manager, const Object* target);
     template <class Match> int KillWhere(Match match, bool complete);
 
     Engine& engine_;
     int hook_ = 0;
-    std::vector<std::shared_ptr<Tween>> tweens_;
+    std::vector<Record> records_;
+    std::vector<std::shared_ptr<Tween>> owners_; // beside records_, same order
+    // Watched targets and their tweens.
+    std::unordered_map<const Object*, std::vector<Tween*>> watched_;
 };
 
 } // namespace engine

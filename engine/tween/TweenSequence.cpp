@@ -66,6 +66,7 @@ bool TweenSequence::Insert(double atSeconds, const std::shared_ptr<Tween>& tween
     }
     tween->inSequence_ = true;
     tween->parent_ = weak_from_this();
+    tween->Resync(); // leaves the manager: the sequence runs it
     Place({std::max(0.0, atSeconds), tween, {}});
     return true;
 }

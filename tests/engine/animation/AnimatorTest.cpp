@@ -289,6 +289,26 @@ TEST_F(AnimatorTest, ConditionsCompareParametersByMode)
     }
 }
 
+TEST_F(AnimatorTest, QuietFramesCountTimeAndHearSpeedAndParameterChanges)
+{
+    // Run loops 0.5 s with its event at 0.2 s, and leaves for Idle once Speed is below 0.
+    Animator& a = Make(Controller({{{"to", "Idle"},
+                                    {"conditions", {{{"parameter", "Speed"}, {"mode", "Less"}, {"threshold", 0}}}},
+                                    {"duration", 0}}}));
+    StepFrames(3, 0.1); // 0.3 s: past the event; nothing is due before 0.7 s
+    EXPECT_EQ(Count("r:OnHit"), 1);
+    StepFrames(2, 0.05);
+    EXPECT_NEAR(a.GetCurrentAnimatorStateInfo(0).normalizedTime, 0.8f, 1e-4f);
+    a.SetSpeed(2);
+    StepFrames(1, 0.1);
+    EXPECT_NEAR(a.GetCurrentAnimatorStateInfo(0).normalizedTime, 1.2f, 1e-4f);
+    StepFrames(1, 0.05); // 0.7 s: the second loop's event
+    EXPECT_EQ(Count("r:OnHit"), 2);
+    a.SetFloat("Speed", -1);
+    StepFrames(1, 0.01);
+    EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+}
+
 TEST_F(AnimatorTest, ExitTimeWaitsForThePointInTheLoop)
 {
     // Leaves Run at 0.8 of a pass, blending 0.1 s.

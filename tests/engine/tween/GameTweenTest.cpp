@@ -104,6 +104,20 @@ TEST_F(TweenGameTest, PathPassesThroughTheInnerPoints)
     EXPECT_TRUE(log().Contains("GameTween.MovePathLocal on 'Hero': 3 points"));
 }
 
+TEST_F(TweenGameTest, MovesOfAFreedObjectEndWithIt)
+{
+    SceneObject& doomed = Make("Doomed");
+    SceneObject& kept = Make("Kept");
+    const GameTweenHandle gone = GameTween::MoveLocal(doomed, Vector3(1, 0, 0), 1);
+    const GameTweenHandle going = GameTween::Move(kept, Vector3(1, 0, 0), 1);
+    StepFrames(2, 0.1);
+    Destroy(doomed);
+    StepFrames(2, 0.1); // freed at the end of the first
+    EXPECT_FALSE(gone.isActive());
+    EXPECT_TRUE(going.isActive());
+    EXPECT_NEAR(kept.transform().position().x, 0.4f, kEps);
+}
+
 TEST_F(TweenGameTest, CancelKillsTheObjectsTweensWithoutCompleting)
 {
     struct Image : Behaviour

@@ -202,6 +202,70 @@ TEST_F(TweenMotionTest, RoutineAwaitsATween)
     EXPECT_TRUE(waiter.resumed);
 }
 
+// ---- Plain transform tweens (rendered by the store) -------------------------------------------------------------
+
+TEST_F(TweenMotionTest, PlainMoveAnswersAndObeysItsHandleMidRun)
+{
+    Transform& t = Box();
+    const MotionTween move = Motion::DoLocalMove(t, Vector3(1, 0, 0), 1).SetEase(Ease::Linear);
+    StepFrames(4, 0.1);
+    EXPECT_NEAR(move.core()->elapsed(), 0.4, 1e-6); // frame times are floats
+    EXPECT_NEAR(move.core()->value(), 0.4f, kEps);
+    move.Pause();
+    StepFrames(3, 0.1);
+    EXPECT_NEAR(t.localPosition().x, 0.4f, kEps);
+    EXPECT_NEAR(move.core()->elapsed(), 0.4, 1e-6); // frame times are floats
+    move.Play();
+    move.SetEase(Ease::InQuad).SetLoops(2, LoopType::Yoyo);
+    StepFrames(1, 0.1); // 0.5 s in
+    EXPECT_NEAR(t.localPosition().x, 0.25f, kEps);
+    StepFrames(10, 0.1); // 0.5 s into the way back
+    EXPECT_NEAR(t.localPosition().x, 0.25f, kEps);
+    EXPECT_TRUE(move.isPlaying());
+    move.Kill(true);
+    EXPECT_NEAR(t.localPosition().x, 0, kEps);
+    EXPECT_FALSE(move.isActive());
+    EXPECT_EQ(TweenManager::Get().activeCount(), 0);
+}
+
+TEST_F(TweenMotionTest, PlainTweensOfAFreedObjectEndAndTheOthersRunOn)
+{
+    Transform& doomed = Box("Doomed");
+    Transform& kept = Box("Kept");
+    const MotionTween move = Motion::DoMove(doomed, Vector3(1, 1, 1), 1);
+    const MotionTween scale = Motion::DoScale(doomed, 2.0f, 1).SetLoops(-1, LoopType::Yoyo);
+    const MotionTween other = Motion::DoLocalMove(kept, Vector3(2, 0, 0), 1).SetEase(Ease::Linear);
+    StepFrames(3, 0.1);
+    Destroy(doomed.gameObject());
+    StepFrames(1, 0.1); // freed at the end of this frame
+    StepFrames(3, 0.1);
+    EXPECT_FALSE(move.isActive());
+    EXPECT_FALSE(scale.isActive());
+    EXPECT_TRUE(other.isPlaying());
+    EXPECT_EQ(TweenManager::Get().activeCount(), 1);
+    StepFrames(4, 0.1);
+    EXPECT_NEAR(kept.localPosition().x, 2, kEps);
+    EXPECT_EQ(TweenManager::Get().activeCount(), 0);
+}
+
+TEST_F(TweenMotionTest, AHandleOfAnEndedTweenLeavesTheTweenAfterItAlone)
+{
+    Transform& a = Box("A");
+    Transform& b = Box("B");
+    const MotionTween first = Motion::DoLocalMove(a, Vector3(1, 0, 0), 0.2f);
+    StepFrames(4, 0.1);
+    EXPECT_FALSE(first.isActive());
+    const MotionTween second = Motion::DoLocalMove(b, Vector3(1, 0, 0), 1).SetEase(Ease::Linear); // the freed room
+    first.Pause();
+    first.Kill(true);
+    first.SetLoops(-1);
+    EXPECT_EQ(first.core(), nullptr);
+    StepFrames(5, 0.1);
+    EXPECT_TRUE(second.isPlaying());
+    EXPECT_NEAR(b.localPosition().x, 0.5f, kEps);
+    EXPECT_NEAR(a.localPosition().x, 1, kEps);
+}
+
 // ---- Loops ----------------------------------------------------------------------------------------------------
 
 TEST_F(TweenMotionTest, YoyoLoopsReturnToTheStart)
