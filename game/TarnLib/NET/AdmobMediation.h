@@ -13,6 +13,7 @@
 #include "engine/core/Routine.h"
 #include "engine/tween/TweenHandle.h"
 #include "game/TarnLib/NET/LoadedAdSlot.h"
+#include "game/TarnLib/NET/MediationHelper.h"
 #include "sdk/admob/AdTypes.h"
 #include "sdk/admob/BannerView.h"
 #include "sdk/admob/FullScreenAd.h"
@@ -41,7 +42,7 @@ class AdmobMediation : public std::enable_shared_from_this<AdmobMediation>
 public:
     static constexpr const char* AdPlatform = "admob_sdk";
     // The MREC in density-independent units.
-    static constexpr float MrecWidth = 300, MrecHeight = 250;
+    static constexpr float MrecWidth = MediationHelper::MrecWidth, MrecHeight = MediationHelper::MrecHeight;
 
     // ---- Construction and start-up ------------------------------------------------------------------------------
     // A new adapter, which becomes Ins. With Tarn_SETUP::UseAdmobTestID the network's published test units replace
