@@ -34,11 +34,7 @@ protected:
     // The AdMob core of the facade, started with every format of RulesText.
     AdmobCoreMediation& StartAdmobCore()
     {
-        BuildFacade();
-        StartMediation(mediation_test::NetworkText(1), mediation_test::RulesText());
-        auto* core = dynamic_cast<AdmobCoreMediation*>(AdsManager::Ins()->AdsCoreIns());
-        EXPECT_NE(core, nullptr);
-        return *core;
+        return StartCore<AdmobCoreMediation>(mediation_test::NetworkText(1), mediation_test::RulesText());
     }
 };
 

@@ -29,11 +29,7 @@ protected:
     // The MAX core of the facade, started with every format of RulesText.
     MaxCoreMediation& StartMaxCore()
     {
-        BuildFacade();
-        StartMediation(mediation_test::NetworkText(0), mediation_test::RulesText());
-        auto* core = dynamic_cast<MaxCoreMediation*>(AdsManager::Ins()->AdsCoreIns());
-        EXPECT_NE(core, nullptr);
-        return *core;
+        return StartCore<MaxCoreMediation>(mediation_test::NetworkText(0), mediation_test::RulesText());
     }
 };
 
