@@ -56,6 +56,8 @@ struct ViewTexts
     const char* clicked;
     const char* opened;
     const char* closed;
+    const char* hide;
+    const char* destroy;
 };
 
 std::string SourceOf(const admob::ResponseInfo& info)
@@ -171,7 +173,9 @@ template <> struct AdmobMediation::ViewFormat<AdmobMediation::View::Banner>
                                      "[BN Admob] recorded an impression.",
                                      "[BN Admob] was clicked.",
                                      "[BN Admob] full screen content opened.",
-                                     "[BN Admob] full screen content closed."};
+                                     "[BN Admob] full screen content closed.",
+                                     "[BN Admob] Hide banner view.",
+                                     "[BN Admob] Destroying banner view."};
     static std::shared_ptr<admob::BannerView>& Field(AdmobMediation& m) { return m._bannerView; }
     static bool& IsLoaded(AdmobMediation& m) { return m.isLoadedBanner; }
     static bool& IsHiding(AdmobMediation& m) { return m.isHidingBanner; }
@@ -192,7 +196,9 @@ template <> struct AdmobMediation::ViewFormat<AdmobMediation::View::Mrec>
                                      "[MREC Admob] recorded an impression.",
                                      "[MREC Admob] was clicked.",
                                      "[MREC Admob] full screen content opened.",
-                                     "[MREC Admob] full screen content closed."};
+                                     "[MREC Admob] full screen content closed.",
+                                     "[Mrec Admob] Hide mrec view.",
+                                     "[Mrec Admob] Destroying mrec view."};
     static std::shared_ptr<admob::BannerView>& Field(AdmobMediation& m) { return m._mrecView; }
     static bool& IsLoaded(AdmobMediation& m) { return m.isLoadedMrec; }
     static bool& IsHiding(AdmobMediation& m) { return m.isHidingMrec; }
@@ -257,6 +263,26 @@ void AddSharedHandlers(Target& target, const std::weak_ptr<AdmobMediation>& weak
             MediationHelper::Queue(weak, [](AdmobMediation& self)
                                    { Format::Events::OnAdFullScreenContentOpened.Invoke(Format::UnitId(self)); });
         });
+}
+
+// The answer to a format's load, on the main thread: the load time stored, the hub raise and the request record.
+template <class Format> void ReportLoadAnswer(AdmobMediation& self, const admob::ResponseInfo& info)
+{
+    const std::string& unitId = Format::UnitId(self);
+    const int loadTime = MediationHelper::LoadTimeMs(Format::StartLoadTime(self), MediationHelper::RealNow());
+    Format::LoadTime(self) = loadTime;
+    Format::Events::OnAdLoaded.Invoke(unitId, info);
+    FirebaseEvent::LogEventAdRequest(Format::texts.adFormat, AdmobMediation::AdPlatform, SourceOf(info), unitId, true,
+                                     loadTime);
+}
+
+template <class Format> void ReportLoadAnswer(AdmobMediation& self, const admob::LoadAdError& error)
+{
+    const std::string& unitId = Format::UnitId(self);
+    const int loadTime = MediationHelper::LoadTimeMs(Format::StartLoadTime(self), MediationHelper::RealNow());
+    Format::LoadTime(self) = loadTime;
+    Format::Events::OnAdLoadFailed.Invoke(unitId, error);
+    FirebaseEvent::LogEventAdRequest(Format::texts.adFormat, AdmobMediation::AdPlatform, "", unitId, false, loadTime);
 }
 
 } // namespace
@@ -476,7 +502,6 @@ void AdmobMediation::OnLoadAnswer(std::shared_ptr<Ad> ad, const std::optional<ad
 template <AdmobMediation::FullScreen F> void AdmobMediation::OnLoadFailed(const admob::LoadAdError& error)
 {
     using Format = FullScreenFormat<F>;
-    const std::string& unitId = Format::UnitId(*this);
     // 1.
     const int failures = ++Format::RetryAttempt(*this);
     // 2.
@@ -487,25 +512,12 @@ template <AdmobMediation::FullScreen F> void AdmobMediation::OnLoadFailed(const 
                                      if (const auto self = weak.lock()) self->Load<F>();
                                  });
     // 3.
-    const int loadTime = MediationHelper::LoadTimeMs(Format::StartLoadTime(*this), MediationHelper::RealNow());
-    Format::LoadTime(*this) = loadTime;
-    // 4.
-    Format::Events::OnAdLoadFailed.Invoke(unitId, error);
-    // 5.
-    FirebaseEvent::LogEventAdRequest(Format::texts.adFormat, AdPlatform, "", unitId, false, loadTime);
+    ReportLoadAnswer<Format>(*this, error);
 }
 
 template <AdmobMediation::FullScreen F> void AdmobMediation::OnLoaded(const admob::ResponseInfo& info)
 {
-    using Format = FullScreenFormat<F>;
-    const std::string& unitId = Format::UnitId(*this);
-    // 1.
-    const int loadTime = MediationHelper::LoadTimeMs(Format::StartLoadTime(*this), MediationHelper::RealNow());
-    Format::LoadTime(*this) = loadTime;
-    // 2.
-    Format::Events::OnAdLoaded.Invoke(unitId, info);
-    // 3.
-    FirebaseEvent::LogEventAdRequest(Format::texts.adFormat, AdPlatform, SourceOf(info), unitId, true, loadTime);
+    ReportLoadAnswer<FullScreenFormat<F>>(*this, info);
 }
 
 template <AdmobMediation::FullScreen F> void AdmobMediation::RegisterEventHandlers(admob::FullScreenAd& ad)
@@ -611,35 +623,17 @@ void AdmobMediation::CreateBannerView()
 
 void AdmobMediation::ShowBannerAd()
 {
-    // 1.
-    if (isHidingBanner && _bannerView)
-    {
-        isHidingBanner = false;
-        _bannerView->Show();
-        return;
-    }
-    // 2.
-    if (!_bannerView) CreateBannerView();
-    // 3.
-    RequestView<View::Banner>();
+    ShowView<View::Banner>([this] { CreateBannerView(); });
 }
 
 void AdmobMediation::HiddenBanner()
 {
-    if (!_bannerView || !isLoadedBanner) return;
-    isHidingBanner = true;
-    engine::Log::Info("[BN Admob] Hide banner view.");
-    _bannerView->Hide();
+    HideView<View::Banner>();
 }
 
 void AdmobMediation::DestroyBnAd()
 {
-    if (!_bannerView) return;
-    isLoadedBanner = false;
-    isHidingBanner = false;
-    engine::Log::Info("[BN Admob] Destroying banner view.");
-    _bannerView->Destroy();
-    _bannerView.reset();
+    DestroyView<View::Banner>();
 }
 
 void AdmobMediation::ListenToBnAdEvents()
@@ -659,17 +653,7 @@ void AdmobMediation::InitializeMRECAds()
 
 void AdmobMediation::ShowMrecAd(const engine::SceneObject& targetObj, const engine::Camera* camera)
 {
-    // 1.
-    if (isHidingMrec && _mrecView)
-    {
-        isHidingMrec = false;
-        _mrecView->Show();
-        return;
-    }
-    // 2.
-    if (!_mrecView) CreateMrecView(GetMrecPos(targetObj, camera));
-    // 3.
-    RequestView<View::Mrec>();
+    ShowView<View::Mrec>([&] { CreateMrecView(GetMrecPos(targetObj, camera)); });
 }
 
 void AdmobMediation::UpdateMrecPos(const engine::SceneObject& targetObj, const engine::Camera* camera)
@@ -689,20 +673,12 @@ engine::Vector2 AdmobMediation::GetMrecSize() const
 
 void AdmobMediation::HiddenMrec()
 {
-    if (!_mrecView || !isLoadedMrec) return;
-    isHidingMrec = true;
-    engine::Log::Info("[Mrec Admob] Hide mrec view.");
-    _mrecView->Hide();
+    HideView<View::Mrec>();
 }
 
 void AdmobMediation::DestroyMrecAd()
 {
-    if (!_mrecView) return;
-    isLoadedMrec = false;
-    isHidingMrec = false;
-    engine::Log::Info("[Mrec Admob] Destroying mrec view.");
-    _mrecView->Destroy();
-    _mrecView.reset();
+    DestroyView<View::Mrec>();
 }
 
 void AdmobMediation::CreateMrecView(const std::optional<engine::Vector2>& pos)
@@ -747,6 +723,45 @@ void AdmobMediation::ListenToMrecAdEvents()
 }
 
 // ---- Views ---------------------------------------------------------------------------------------------------
+
+template <AdmobMediation::View V> void AdmobMediation::ShowView(const std::function<void()>& create)
+{
+    using Format = ViewFormat<V>;
+    std::shared_ptr<admob::BannerView>& view = Format::Field(*this);
+    // 1.
+    if (Format::IsHiding(*this) && view)
+    {
+        Format::IsHiding(*this) = false;
+        view->Show();
+        return;
+    }
+    // 2.
+    if (!view) create();
+    // 3.
+    RequestView<V>();
+}
+
+template <AdmobMediation::View V> void AdmobMediation::HideView()
+{
+    using Format = ViewFormat<V>;
+    const std::shared_ptr<admob::BannerView>& view = Format::Field(*this);
+    if (!view || !Format::IsLoaded(*this)) return;
+    Format::IsHiding(*this) = true;
+    engine::Log::Info(Format::texts.hide);
+    view->Hide();
+}
+
+template <AdmobMediation::View V> void AdmobMediation::DestroyView()
+{
+    using Format = ViewFormat<V>;
+    std::shared_ptr<admob::BannerView>& view = Format::Field(*this);
+    if (!view) return;
+    Format::IsLoaded(*this) = false;
+    Format::IsHiding(*this) = false;
+    engine::Log::Info(Format::texts.destroy);
+    view->Destroy();
+    view.reset();
+}
 
 template <AdmobMediation::View V> void AdmobMediation::RequestView()
 {
@@ -801,27 +816,18 @@ template <AdmobMediation::View V>
 void AdmobMediation::OnViewLoaded(const std::shared_ptr<admob::BannerView>& view, const admob::ResponseInfo& info)
 {
     using Format = ViewFormat<V>;
-    const std::string& unitId = Format::UnitId(*this);
     // A view destroyed or replaced since it loaded leaves the current view's flags alone.
     if (Format::Field(*this) == view)
     {
         Format::IsHiding(*this) = false;
         Format::IsLoaded(*this) = true;
     }
-    const int loadTime = MediationHelper::LoadTimeMs(Format::StartLoadTime(*this), MediationHelper::RealNow());
-    Format::LoadTime(*this) = loadTime;
-    Format::Events::OnAdLoaded.Invoke(unitId, info);
-    FirebaseEvent::LogEventAdRequest(Format::texts.adFormat, AdPlatform, SourceOf(info), unitId, true, loadTime);
+    ReportLoadAnswer<Format>(*this, info);
 }
 
 template <AdmobMediation::View V> void AdmobMediation::OnViewLoadFailed(const admob::LoadAdError& error)
 {
-    using Format = ViewFormat<V>;
-    const std::string& unitId = Format::UnitId(*this);
-    const int loadTime = MediationHelper::LoadTimeMs(Format::StartLoadTime(*this), MediationHelper::RealNow());
-    Format::LoadTime(*this) = loadTime;
-    Format::Events::OnAdLoadFailed.Invoke(unitId, error);
-    FirebaseEvent::LogEventAdRequest(Format::texts.adFormat, AdPlatform, "", unitId, false, loadTime);
+    ReportLoadAnswer<ViewFormat<V>>(*this, error);
 }
 
 // ---- Debug texts ---------------------------------------------------------------------------------------------

@@ -163,6 +163,10 @@ private:
     std::optional<engine::Vector2> ConvertScreenPosToMrecPos(const engine::Vector2& screenPos) const;
     void ListenToMrecAdEvents();
     template <View V> void ListenToViewEvents();
+    // Shows a hidden view again, else (create() making the view when there is none) requests an ad.
+    template <View V> void ShowView(const std::function<void()>& create);
+    template <View V> void HideView();    // only a view that has loaded
+    template <View V> void DestroyView(); // clears the view's flags
     template <View V> void RequestView();
     template <View V>
     void OnViewLoaded(const std::shared_ptr<sdk::admob::BannerView>& view, const sdk::admob::ResponseInfo& info);
