@@ -4,7 +4,6 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Text.h"
 #include "engine/core/Time.h"
-#include "engine/media/Screen.h"
 #include "game/TarnLib/Common/MotiqManager.h"
 #include "game/TarnLib/Common/Tarn_Event.h"
 #include "game/TarnLib/Common/Tarn_SETUP.h"
@@ -12,8 +11,6 @@
 #include "game/TarnLib/NET/FirebaseEvent.h"
 #include "game/TarnLib/NET/MediationHelper.h"
 #include "sdk/admob/MobileAds.h"
-#include "sdk/max/MaxSdk.h"
-#include "sdk/sandbox/Sandbox.h"
 
 #include <cmath>
 #include <limits>
@@ -26,12 +23,9 @@ namespace
 namespace admob = sdk::admob;
 using Common::Tarn_Event;
 
-// The SDK's started state, written on its worker thread. It belongs to the simulated device: a new sandbox starts
-// with an SDK that has not started.
-std::atomic<bool> sdkStarted{false};
-[[maybe_unused]] const bool sdkStartedReset =
-    (sdk::sandbox::Sandbox::AddTeardown([] { sdkStarted.store(false); }), true);
+SdkStartGate sdkStarted;
 
+constexpr const char* MrecTag = "[MREC Admob]";
 constexpr float AppOpenBlockSeconds = 5;
 constexpr float DefaultFixedStep = 0.02f;
 
@@ -62,6 +56,8 @@ struct ViewTexts
     const char* clicked;
     const char* opened;
     const char* closed;
+    const char* hide;
+    const char* destroy;
 };
 
 std::string SourceOf(const admob::ResponseInfo& info)
@@ -82,16 +78,6 @@ int TruncToInt(float value)
     if (value >= static_cast<float>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
     if (value <= static_cast<float>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
     return static_cast<int>(value);
-}
-
-// Runs fn on the main thread through the facade's queue, while the adapter lives.
-template <class Fn> void Queue(const std::weak_ptr<AdmobMediation>& weak, Fn fn)
-{
-    AdsManager::AdsEnqueueCallback(
-        [weak, fn = std::move(fn)]() mutable
-        {
-            if (const auto self = weak.lock()) fn(*self);
-        });
 }
 
 } // namespace
@@ -187,13 +173,16 @@ template <> struct AdmobMediation::ViewFormat<AdmobMediation::View::Banner>
                                      "[BN Admob] recorded an impression.",
                                      "[BN Admob] was clicked.",
                                      "[BN Admob] full screen content opened.",
-                                     "[BN Admob] full screen content closed."};
+                                     "[BN Admob] full screen content closed.",
+                                     "[BN Admob] Hide banner view.",
+                                     "[BN Admob] Destroying banner view."};
     static std::shared_ptr<admob::BannerView>& Field(AdmobMediation& m) { return m._bannerView; }
     static bool& IsLoaded(AdmobMediation& m) { return m.isLoadedBanner; }
     static bool& IsHiding(AdmobMediation& m) { return m.isHidingBanner; }
     static float& StartLoadTime(AdmobMediation& m) { return m.bn_StartLoadTime; }
     static int& LoadTime(AdmobMediation& m) { return m.bn_LoadTime; }
     static const std::string& UnitId(const AdmobMediation& m) { return m.idBN; }
+    static const std::string& Placement() { return AdsManager::ScreenName; }
 };
 
 template <> struct AdmobMediation::ViewFormat<AdmobMediation::View::Mrec>
@@ -207,14 +196,96 @@ template <> struct AdmobMediation::ViewFormat<AdmobMediation::View::Mrec>
                                      "[MREC Admob] recorded an impression.",
                                      "[MREC Admob] was clicked.",
                                      "[MREC Admob] full screen content opened.",
-                                     "[MREC Admob] full screen content closed."};
+                                     "[MREC Admob] full screen content closed.",
+                                     "[Mrec Admob] Hide mrec view.",
+                                     "[Mrec Admob] Destroying mrec view."};
     static std::shared_ptr<admob::BannerView>& Field(AdmobMediation& m) { return m._mrecView; }
     static bool& IsLoaded(AdmobMediation& m) { return m.isLoadedMrec; }
     static bool& IsHiding(AdmobMediation& m) { return m.isHidingMrec; }
     static float& StartLoadTime(AdmobMediation& m) { return m.mrec_StartLoadTime; }
     static int& LoadTime(AdmobMediation& m) { return m.mrec_LoadTime; }
     static const std::string& UnitId(const AdmobMediation& m) { return m.idMrec; }
+    static const std::string& Placement() { return AdsManager::ScreenName; }
 };
+
+namespace
+{
+
+// The handlers the full-screen ads and the views take alike: revenue, impression, click and opened content, each
+// logged on the SDK thread and reported on the main thread. `sourceOf` gives the served source, on the SDK thread.
+template <class Format, class Target, class SourceFn>
+void AddSharedHandlers(Target& target, const std::weak_ptr<AdmobMediation>& weak, SourceFn sourceOf)
+{
+    target.OnAdPaid.Add(
+        [weak, sourceOf](const admob::AdValue& value)
+        {
+            if (weak.expired()) return;
+            const float units = CurrencyUnits(value);
+            engine::Log::Info(Format::texts.paid + engine::ToText(units));
+            MediationHelper::Queue(weak,
+                                   [source = sourceOf(), value, units](AdmobMediation& self)
+                                   {
+                                       const std::string& unitId = Format::UnitId(self);
+                                       FirebaseEvent::LogEventAdImpression(
+                                           Format::texts.adFormat, AdmobMediation::AdPlatform, source, unitId,
+                                           Format::Placement(), true, units, value.currencyCode);
+                                       Format::Events::OnAdPaid.Invoke(unitId, value);
+                                   });
+        });
+    target.OnAdImpressionRecorded.Add(
+        [weak]
+        {
+            if (weak.expired()) return;
+            engine::Log::Info(Format::texts.impression);
+            MediationHelper::Queue(weak, [](AdmobMediation& self)
+                                   { Format::Events::OnAdImpressionRecorded.Invoke(Format::UnitId(self)); });
+        });
+    target.OnAdClicked.Add(
+        [weak, sourceOf]
+        {
+            if (weak.expired()) return;
+            engine::Log::Info(Format::texts.clicked);
+            MediationHelper::Queue(weak,
+                                   [source = sourceOf()](AdmobMediation& self)
+                                   {
+                                       const std::string& unitId = Format::UnitId(self);
+                                       FirebaseEvent::LogEventAdClick(Format::texts.adFormat,
+                                                                      AdmobMediation::AdPlatform, source, unitId,
+                                                                      Format::Placement());
+                                       Format::Events::OnAdClicked.Invoke(unitId);
+                                   });
+        });
+    target.OnAdFullScreenContentOpened.Add(
+        [weak]
+        {
+            if (weak.expired()) return;
+            engine::Log::Info(Format::texts.opened);
+            MediationHelper::Queue(weak, [](AdmobMediation& self)
+                                   { Format::Events::OnAdFullScreenContentOpened.Invoke(Format::UnitId(self)); });
+        });
+}
+
+// The answer to a format's load, on the main thread: the load time stored, the hub raise and the request record.
+template <class Format> void ReportLoadAnswer(AdmobMediation& self, const admob::ResponseInfo& info)
+{
+    const std::string& unitId = Format::UnitId(self);
+    const int loadTime = MediationHelper::LoadTimeMs(Format::StartLoadTime(self), MediationHelper::RealNow());
+    Format::LoadTime(self) = loadTime;
+    Format::Events::OnAdLoaded.Invoke(unitId, info);
+    FirebaseEvent::LogEventAdRequest(Format::texts.adFormat, AdmobMediation::AdPlatform, SourceOf(info), unitId, true,
+                                     loadTime);
+}
+
+template <class Format> void ReportLoadAnswer(AdmobMediation& self, const admob::LoadAdError& error)
+{
+    const std::string& unitId = Format::UnitId(self);
+    const int loadTime = MediationHelper::LoadTimeMs(Format::StartLoadTime(self), MediationHelper::RealNow());
+    Format::LoadTime(self) = loadTime;
+    Format::Events::OnAdLoadFailed.Invoke(unitId, error);
+    FirebaseEvent::LogEventAdRequest(Format::texts.adFormat, AdmobMediation::AdPlatform, "", unitId, false, loadTime);
+}
+
+} // namespace
 
 // ---- Construction and start-up -------------------------------------------------------------------------------
 
@@ -246,19 +317,14 @@ std::shared_ptr<AdmobMediation> AdmobMediation::Ins()
 
 bool AdmobMediation::IsInitComplete()
 {
-    return sdkStarted.load();
+    return sdkStarted.Started();
 }
 
 void AdmobMediation::InitMediation(std::function<void()> onComplete)
 {
-    if (sdkStarted.load() || isInit) return;
-    isInit = true;
-    admob::MobileAds::Initialize(
-        [onComplete = std::move(onComplete)](const admob::InitializationStatus&)
-        {
-            sdkStarted.store(true);
-            AdsManager::AdsEnqueueCallback(onComplete);
-        });
+    if (!sdkStarted.ShouldAsk(isInit)) return;
+    admob::MobileAds::Initialize([onComplete = std::move(onComplete)](const admob::InitializationStatus&)
+                                 { sdkStarted.Open(onComplete); });
 }
 
 // ---- Full-screen formats -------------------------------------------------------------------------------------
@@ -401,12 +467,12 @@ template <AdmobMediation::FullScreen F> void AdmobMediation::Load()
                  if (const auto self = weak.lock()) self->OnLoadAnswer<F>(std::move(ad), error);
              });
     // 3.
-    Queue(weak,
-          [](AdmobMediation& self)
-          {
-              Format::StartLoadTime(self) = MediationHelper::RealNow();
-              Format::Events::OnAdRequest.Invoke(Format::UnitId(self));
-          });
+    MediationHelper::Queue(weak,
+                           [](AdmobMediation& self)
+                           {
+                               Format::StartLoadTime(self) = MediationHelper::RealNow();
+                               Format::Events::OnAdRequest.Invoke(Format::UnitId(self));
+                           });
 }
 
 template <AdmobMediation::FullScreen F, class Ad>
@@ -419,7 +485,7 @@ void AdmobMediation::OnLoadAnswer(std::shared_ptr<Ad> ad, const std::optional<ad
         const admob::LoadAdError failure =
             error ? *error : admob::LoadAdError(-1, admob::kErrorDomain, "The SDK answered without an ad.", {});
         engine::Log::Error(Format::texts.loadFailed + failure.ToString());
-        Queue(weak_from_this(), [failure](AdmobMediation& self) { self.OnLoadFailed<F>(failure); });
+        MediationHelper::Queue(weak_from_this(), [failure](AdmobMediation& self) { self.OnLoadFailed<F>(failure); });
         return;
     }
     // 2. The handlers are attached before the ad is published, so a shown ad always reports.
@@ -430,13 +496,12 @@ void AdmobMediation::OnLoadAnswer(std::shared_ptr<Ad> ad, const std::optional<ad
     else
         RegisterEventHandlers<F>(*ad);
     Format::Field(*this).store(std::move(ad));
-    Queue(weak_from_this(), [info](AdmobMediation& self) { self.OnLoaded<F>(info); });
+    MediationHelper::Queue(weak_from_this(), [info](AdmobMediation& self) { self.OnLoaded<F>(info); });
 }
 
 template <AdmobMediation::FullScreen F> void AdmobMediation::OnLoadFailed(const admob::LoadAdError& error)
 {
     using Format = FullScreenFormat<F>;
-    const std::string& unitId = Format::UnitId(*this);
     // 1.
     const int failures = ++Format::RetryAttempt(*this);
     // 2.
@@ -447,25 +512,12 @@ template <AdmobMediation::FullScreen F> void AdmobMediation::OnLoadFailed(const 
                                      if (const auto self = weak.lock()) self->Load<F>();
                                  });
     // 3.
-    const int loadTime = MediationHelper::LoadTimeMs(Format::StartLoadTime(*this), MediationHelper::RealNow());
-    Format::LoadTime(*this) = loadTime;
-    // 4.
-    Format::Events::OnAdLoadFailed.Invoke(unitId, error);
-    // 5.
-    FirebaseEvent::LogEventAdRequest(Format::texts.adFormat, AdPlatform, "", unitId, false, loadTime);
+    ReportLoadAnswer<Format>(*this, error);
 }
 
 template <AdmobMediation::FullScreen F> void AdmobMediation::OnLoaded(const admob::ResponseInfo& info)
 {
-    using Format = FullScreenFormat<F>;
-    const std::string& unitId = Format::UnitId(*this);
-    // 1.
-    const int loadTime = MediationHelper::LoadTimeMs(Format::StartLoadTime(*this), MediationHelper::RealNow());
-    Format::LoadTime(*this) = loadTime;
-    // 2.
-    Format::Events::OnAdLoaded.Invoke(unitId, info);
-    // 3.
-    FirebaseEvent::LogEventAdRequest(Format::texts.adFormat, AdPlatform, SourceOf(info), unitId, true, loadTime);
+    ReportLoadAnswer<FullScreenFormat<F>>(*this, info);
 }
 
 template <AdmobMediation::FullScreen F> void AdmobMediation::RegisterEventHandlers(admob::FullScreenAd& ad)
@@ -474,51 +526,7 @@ template <AdmobMediation::FullScreen F> void AdmobMediation::RegisterEventHandle
     const std::weak_ptr<AdmobMediation> weak = weak_from_this();
     const std::string source = SourceOf(ad.GetResponseInfo());
 
-    ad.OnAdPaid.Add(
-        [weak, source](const admob::AdValue& value)
-        {
-            if (weak.expired()) return;
-            const float units = CurrencyUnits(value);
-            engine::Log::Info(Format::texts.paid + engine::ToText(units));
-            Queue(weak,
-                  [source, value, units](AdmobMediation& self)
-                  {
-                      const std::string& unitId = Format::UnitId(self);
-                      FirebaseEvent::LogEventAdImpression(Format::texts.adFormat, AdPlatform, source, unitId,
-                                                          Format::Placement(), true, units, value.currencyCode);
-                      Format::Events::OnAdPaid.Invoke(unitId, value);
-                  });
-        });
-    ad.OnAdImpressionRecorded.Add(
-        [weak]
-        {
-            if (weak.expired()) return;
-            engine::Log::Info(Format::texts.impression);
-            Queue(weak,
-                  [](AdmobMediation& self) { Format::Events::OnAdImpressionRecorded.Invoke(Format::UnitId(self)); });
-        });
-    ad.OnAdClicked.Add(
-        [weak, source]
-        {
-            if (weak.expired()) return;
-            engine::Log::Info(Format::texts.clicked);
-            Queue(weak,
-                  [source](AdmobMediation& self)
-                  {
-                      const std::string& unitId = Format::UnitId(self);
-                      FirebaseEvent::LogEventAdClick(Format::texts.adFormat, AdPlatform, source, unitId,
-                                                     Format::Placement());
-                      Format::Events::OnAdClicked.Invoke(unitId);
-                  });
-        });
-    ad.OnAdFullScreenContentOpened.Add(
-        [weak]
-        {
-            if (weak.expired()) return;
-            engine::Log::Info(Format::texts.opened);
-            Queue(weak, [](AdmobMediation& self)
-                  { Format::Events::OnAdFullScreenContentOpened.Invoke(Format::UnitId(self)); });
-        });
+    AddSharedHandlers<Format>(ad, weak, [source] { return source; });
     ad.OnAdFullScreenContentClosed.Add(
         [weak, source]
         {
@@ -526,7 +534,7 @@ template <AdmobMediation::FullScreen F> void AdmobMediation::RegisterEventHandle
             if (self == nullptr) return;
             engine::Log::Info(Format::texts.closed);
             self->Load<F>();
-            Queue(weak, [source](AdmobMediation& s) { s.OnFullScreenEnded<F>(source, std::nullopt); });
+            MediationHelper::Queue(weak, [source](AdmobMediation& s) { s.OnFullScreenEnded<F>(source, std::nullopt); });
         });
     ad.OnAdFullScreenContentFailed.Add(
         [weak, source](const admob::AdError& error)
@@ -538,7 +546,7 @@ template <AdmobMediation::FullScreen F> void AdmobMediation::RegisterEventHandle
             else
                 engine::Log::Info(Format::texts.showFailed);
             self->Load<F>();
-            Queue(weak, [source, error](AdmobMediation& s) { s.OnFullScreenEnded<F>(source, error); });
+            MediationHelper::Queue(weak, [source, error](AdmobMediation& s) { s.OnFullScreenEnded<F>(source, error); });
         });
 }
 
@@ -584,8 +592,8 @@ void AdmobMediation::OnReward(const admob::Reward& reward)
         host->isGetReward.store(true);
     else
         engine::Log::Error("[RW Admob] Received Reward: no AdsManager to run the reward");
-    Queue(weak_from_this(), [reward](AdmobMediation& self)
-          { Tarn_Event::AdmobMediation::Rewarded::OnPlayerReceivedReward.Invoke(self.idRW, reward); });
+    MediationHelper::Queue(weak_from_this(), [reward](AdmobMediation& self)
+                           { Tarn_Event::AdmobMediation::Rewarded::OnPlayerReceivedReward.Invoke(self.idRW, reward); });
 }
 
 // ---- Banner --------------------------------------------------------------------------------------------------
@@ -615,35 +623,17 @@ void AdmobMediation::CreateBannerView()
 
 void AdmobMediation::ShowBannerAd()
 {
-    // 1.
-    if (isHidingBanner && _bannerView)
-    {
-        isHidingBanner = false;
-        _bannerView->Show();
-        return;
-    }
-    // 2.
-    if (!_bannerView) CreateBannerView();
-    // 3.
-    RequestView<View::Banner>();
+    ShowView<View::Banner>([this] { CreateBannerView(); });
 }
 
 void AdmobMediation::HiddenBanner()
 {
-    if (!_bannerView || !isLoadedBanner) return;
-    isHidingBanner = true;
-    engine::Log::Info("[BN Admob] Hide banner view.");
-    _bannerView->Hide();
+    HideView<View::Banner>();
 }
 
 void AdmobMediation::DestroyBnAd()
 {
-    if (!_bannerView) return;
-    isLoadedBanner = false;
-    isHidingBanner = false;
-    engine::Log::Info("[BN Admob] Destroying banner view.");
-    _bannerView->Destroy();
-    _bannerView.reset();
+    DestroyView<View::Banner>();
 }
 
 void AdmobMediation::ListenToBnAdEvents()
@@ -663,17 +653,7 @@ void AdmobMediation::InitializeMRECAds()
 
 void AdmobMediation::ShowMrecAd(const engine::SceneObject& targetObj, const engine::Camera* camera)
 {
-    // 1.
-    if (isHidingMrec && _mrecView)
-    {
-        isHidingMrec = false;
-        _mrecView->Show();
-        return;
-    }
-    // 2.
-    if (!_mrecView) CreateMrecView(GetMrecPos(targetObj, camera));
-    // 3.
-    RequestView<View::Mrec>();
+    ShowView<View::Mrec>([&] { CreateMrecView(GetMrecPos(targetObj, camera)); });
 }
 
 void AdmobMediation::UpdateMrecPos(const engine::SceneObject& targetObj, const engine::Camera* camera)
@@ -688,31 +668,17 @@ void AdmobMediation::UpdateMrecPos(const engine::SceneObject& targetObj, const e
 
 engine::Vector2 AdmobMediation::GetMrecSize() const
 {
-    const float density = sdk::max::MaxSdkUtils::GetScreenDensity();
-    if (!(density > 0))
-    {
-        engine::Log::Errorf("[MREC Admob] screen density {} is not positive: MREC size (0, 0)", density);
-        return {0, 0};
-    }
-    return {MrecWidth * density, MrecHeight * density};
+    return MediationHelper::MrecSize(MrecTag);
 }
 
 void AdmobMediation::HiddenMrec()
 {
-    if (!_mrecView || !isLoadedMrec) return;
-    isHidingMrec = true;
-    engine::Log::Info("[Mrec Admob] Hide mrec view.");
-    _mrecView->Hide();
+    HideView<View::Mrec>();
 }
 
 void AdmobMediation::DestroyMrecAd()
 {
-    if (!_mrecView) return;
-    isLoadedMrec = false;
-    isHidingMrec = false;
-    engine::Log::Info("[Mrec Admob] Destroying mrec view.");
-    _mrecView->Destroy();
-    _mrecView.reset();
+    DestroyView<View::Mrec>();
 }
 
 void AdmobMediation::CreateMrecView(const std::optional<engine::Vector2>& pos)
@@ -748,14 +714,7 @@ std::optional<engine::Vector2> AdmobMediation::GetMrecPos(const engine::SceneObj
 
 std::optional<engine::Vector2> AdmobMediation::ConvertScreenPosToMrecPos(const engine::Vector2& screenPos) const
 {
-    const float density = sdk::max::MaxSdkUtils::GetScreenDensity();
-    if (!(density > 0))
-    {
-        engine::Log::Errorf("[MREC Admob] screen density {} is not positive: MREC position skipped", density);
-        return std::nullopt;
-    }
-    const float height = static_cast<float>(engine::Screen::height());
-    return engine::Vector2(screenPos.x / density - MrecWidth / 2, (height - screenPos.y) / density - MrecHeight / 2);
+    return MediationHelper::MrecTopLeft(MrecTag, screenPos);
 }
 
 void AdmobMediation::ListenToMrecAdEvents()
@@ -764,6 +723,45 @@ void AdmobMediation::ListenToMrecAdEvents()
 }
 
 // ---- Views ---------------------------------------------------------------------------------------------------
+
+template <AdmobMediation::View V> void AdmobMediation::ShowView(const std::function<void()>& create)
+{
+    using Format = ViewFormat<V>;
+    std::shared_ptr<admob::BannerView>& view = Format::Field(*this);
+    // 1.
+    if (Format::IsHiding(*this) && view)
+    {
+        Format::IsHiding(*this) = false;
+        view->Show();
+        return;
+    }
+    // 2.
+    if (!view) create();
+    // 3.
+    RequestView<V>();
+}
+
+template <AdmobMediation::View V> void AdmobMediation::HideView()
+{
+    using Format = ViewFormat<V>;
+    const std::shared_ptr<admob::BannerView>& view = Format::Field(*this);
+    if (!view || !Format::IsLoaded(*this)) return;
+    Format::IsHiding(*this) = true;
+    engine::Log::Info(Format::texts.hide);
+    view->Hide();
+}
+
+template <AdmobMediation::View V> void AdmobMediation::DestroyView()
+{
+    using Format = ViewFormat<V>;
+    std::shared_ptr<admob::BannerView>& view = Format::Field(*this);
+    if (!view) return;
+    Format::IsLoaded(*this) = false;
+    Format::IsHiding(*this) = false;
+    engine::Log::Info(Format::texts.destroy);
+    view->Destroy();
+    view.reset();
+}
 
 template <AdmobMediation::View V> void AdmobMediation::RequestView()
 {
@@ -794,67 +792,23 @@ template <AdmobMediation::View V> void AdmobMediation::ListenToViewEvents()
             if (weak.expired() || v == nullptr) return;
             const admob::ResponseInfo info = v->GetResponseInfo();
             engine::Log::Info(Format::texts.loaded + info.ToString());
-            Queue(weak, [v, info](AdmobMediation& self) { self.OnViewLoaded<V>(v, info); });
+            MediationHelper::Queue(weak, [v, info](AdmobMediation& self) { self.OnViewLoaded<V>(v, info); });
         });
     view->OnBannerAdLoadFailed.Add(
         [weak](const admob::LoadAdError& error)
         {
             if (weak.expired()) return;
             engine::Log::Error(Format::texts.loadFailed + error.ToString());
-            Queue(weak, [error](AdmobMediation& self) { self.OnViewLoadFailed<V>(error); });
+            MediationHelper::Queue(weak, [error](AdmobMediation& self) { self.OnViewLoadFailed<V>(error); });
         });
-    view->OnAdPaid.Add(
-        [weak, sourceOf](const admob::AdValue& value)
-        {
-            if (weak.expired()) return;
-            const float units = CurrencyUnits(value);
-            engine::Log::Info(Format::texts.paid + engine::ToText(units));
-            Queue(weak,
-                  [source = sourceOf(), value, units](AdmobMediation& self)
-                  {
-                      const std::string& unitId = Format::UnitId(self);
-                      FirebaseEvent::LogEventAdImpression(Format::texts.adFormat, AdPlatform, source, unitId,
-                                                          AdsManager::ScreenName, true, units, value.currencyCode);
-                      Format::Events::OnAdPaid.Invoke(unitId, value);
-                  });
-        });
-    view->OnAdImpressionRecorded.Add(
-        [weak]
-        {
-            if (weak.expired()) return;
-            engine::Log::Info(Format::texts.impression);
-            Queue(weak,
-                  [](AdmobMediation& self) { Format::Events::OnAdImpressionRecorded.Invoke(Format::UnitId(self)); });
-        });
-    view->OnAdClicked.Add(
-        [weak, sourceOf]
-        {
-            if (weak.expired()) return;
-            engine::Log::Info(Format::texts.clicked);
-            Queue(weak,
-                  [source = sourceOf()](AdmobMediation& self)
-                  {
-                      const std::string& unitId = Format::UnitId(self);
-                      FirebaseEvent::LogEventAdClick(Format::texts.adFormat, AdPlatform, source, unitId,
-                                                     AdsManager::ScreenName);
-                      Format::Events::OnAdClicked.Invoke(unitId);
-                  });
-        });
-    view->OnAdFullScreenContentOpened.Add(
-        [weak]
-        {
-            if (weak.expired()) return;
-            engine::Log::Info(Format::texts.opened);
-            Queue(weak, [](AdmobMediation& self)
-                  { Format::Events::OnAdFullScreenContentOpened.Invoke(Format::UnitId(self)); });
-        });
+    AddSharedHandlers<Format>(*view, weak, sourceOf);
     view->OnAdFullScreenContentClosed.Add(
         [weak]
         {
             if (weak.expired()) return;
             engine::Log::Info(Format::texts.closed);
-            Queue(weak, [](AdmobMediation& self)
-                  { Format::Events::OnAdFullScreenContentClosed.Invoke(Format::UnitId(self)); });
+            MediationHelper::Queue(weak, [](AdmobMediation& self)
+                                   { Format::Events::OnAdFullScreenContentClosed.Invoke(Format::UnitId(self)); });
         });
 }
 
@@ -862,27 +816,18 @@ template <AdmobMediation::View V>
 void AdmobMediation::OnViewLoaded(const std::shared_ptr<admob::BannerView>& view, const admob::ResponseInfo& info)
 {
     using Format = ViewFormat<V>;
-    const std::string& unitId = Format::UnitId(*this);
     // A view destroyed or replaced since it loaded leaves the current view's flags alone.
     if (Format::Field(*this) == view)
     {
         Format::IsHiding(*this) = false;
         Format::IsLoaded(*this) = true;
     }
-    const int loadTime = MediationHelper::LoadTimeMs(Format::StartLoadTime(*this), MediationHelper::RealNow());
-    Format::LoadTime(*this) = loadTime;
-    Format::Events::OnAdLoaded.Invoke(unitId, info);
-    FirebaseEvent::LogEventAdRequest(Format::texts.adFormat, AdPlatform, SourceOf(info), unitId, true, loadTime);
+    ReportLoadAnswer<Format>(*this, info);
 }
 
 template <AdmobMediation::View V> void AdmobMediation::OnViewLoadFailed(const admob::LoadAdError& error)
 {
-    using Format = ViewFormat<V>;
-    const std::string& unitId = Format::UnitId(*this);
-    const int loadTime = MediationHelper::LoadTimeMs(Format::StartLoadTime(*this), MediationHelper::RealNow());
-    Format::LoadTime(*this) = loadTime;
-    Format::Events::OnAdLoadFailed.Invoke(unitId, error);
-    FirebaseEvent::LogEventAdRequest(Format::texts.adFormat, AdPlatform, "", unitId, false, loadTime);
+    ReportLoadAnswer<ViewFormat<V>>(*this, error);
 }
 
 // ---- Debug texts ---------------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "engine/core/Routine.h"
 #include "engine/tween/TweenHandle.h"
 #include "game/TarnLib/NET/LoadedAdSlot.h"
+#include "game/TarnLib/NET/MediationHelper.h"
 #include "sdk/admob/AdTypes.h"
 #include "sdk/admob/BannerView.h"
 #include "sdk/admob/FullScreenAd.h"
@@ -41,7 +42,7 @@ class AdmobMediation : public std::enable_shared_from_this<AdmobMediation>
 public:
     static constexpr const char* AdPlatform = "admob_sdk";
     // The MREC in density-independent units.
-    static constexpr float MrecWidth = 300, MrecHeight = 250;
+    static constexpr float MrecWidth = MediationHelper::MrecWidth, MrecHeight = MediationHelper::MrecHeight;
 
     // ---- Construction and start-up ------------------------------------------------------------------------------
     // A new adapter, which becomes Ins. With Tarn_SETUP::UseAdmobTestID the network's published test units replace
@@ -162,6 +163,10 @@ private:
     std::optional<engine::Vector2> ConvertScreenPosToMrecPos(const engine::Vector2& screenPos) const;
     void ListenToMrecAdEvents();
     template <View V> void ListenToViewEvents();
+    // Shows a hidden view again, else (create() making the view when there is none) requests an ad.
+    template <View V> void ShowView(const std::function<void()>& create);
+    template <View V> void HideView();    // only a view that has loaded
+    template <View V> void DestroyView(); // clears the view's flags
     template <View V> void RequestView();
     template <View V>
     void OnViewLoaded(const std::shared_ptr<sdk::admob::BannerView>& view, const sdk::admob::ResponseInfo& info);

@@ -10,6 +10,8 @@
 #include "game/TarnLib/NET/MediationHelper.h"
 #include "sdk/max/MaxSdkCallbacks.h"
 
+#include <type_traits>
+
 namespace Tarn_Library::NET
 {
 namespace
@@ -242,86 +244,61 @@ void MaxCoreMediation::ShowAdmobAppOpenAfterMax()
 
 // ---- MREC ----------------------------------------------------------------------------------------------------
 
+template <class OnAdmob, class OnMax> auto MaxCoreMediation::OnMrecNetwork(OnAdmob onAdmob, OnMax onMax) const
+{
+    using Result = std::invoke_result_t<OnAdmob, AdmobMediation&>;
+    if (Mrec_isUseAllAdmob) return admobMediation ? onAdmob(*admobMediation) : Result();
+    return maxMediation ? onMax(*maxMediation) : Result();
+}
+
 void MaxCoreMediation::InitializeMRECAds()
 {
-    if (Mrec_isUseAllAdmob)
-    {
-        if (admobMediation) admobMediation->InitializeMRECAds();
-    }
-    else if (maxMediation)
-        maxMediation->InitializeMRECAds();
+    OnMrecNetwork([](AdmobMediation& admob) { admob.InitializeMRECAds(); },
+                  [](MaxMediation& max) { max.InitializeMRECAds(); });
 }
 
 bool MaxCoreMediation::IsMRECReady()
 {
-    if (Mrec_isUseAllAdmob) return admobMediation && admobMediation->IsMrecReady();
-    return maxMediation && maxMediation->IsMRECReady();
+    return OnMrecNetwork([](AdmobMediation& admob) { return admob.IsMrecReady(); },
+                         [](MaxMediation& max) { return max.IsMRECReady(); });
 }
 
 void MaxCoreMediation::ShowMrec(engine::SceneObject& target, engine::Camera* camera)
 {
-    if (Mrec_isUseAllAdmob)
-    {
-        if (admobMediation) admobMediation->ShowMrecAd(target, camera);
-    }
-    else if (maxMediation)
-        maxMediation->ShowMrec(&target, camera);
+    OnMrecNetwork([&](AdmobMediation& admob) { admob.ShowMrecAd(target, camera); },
+                  [&](MaxMediation& max) { max.ShowMrec(&target, camera); });
 }
 
 void MaxCoreMediation::ShowMrec(engine::SceneObject& target)
 {
-    if (Mrec_isUseAllAdmob)
-    {
-        if (admobMediation) admobMediation->ShowMrecAd(target, nullptr);
-    }
-    else if (maxMediation)
-        maxMediation->ShowMrec(&target);
+    ShowMrec(target, nullptr);
 }
 
 engine::Vector2 MaxCoreMediation::GetMrecSize()
 {
-    if (Mrec_isUseAllAdmob) return admobMediation ? admobMediation->GetMrecSize() : engine::Vector2(0, 0);
-    return maxMediation ? maxMediation->GetMrecSize() : engine::Vector2(0, 0);
+    return OnMrecNetwork([](AdmobMediation& admob) { return admob.GetMrecSize(); },
+                         [](MaxMediation& max) { return max.GetMrecSize(); });
 }
 
 void MaxCoreMediation::HiddenMrec()
 {
-    if (Mrec_isUseAllAdmob)
-    {
-        if (admobMediation) admobMediation->HiddenMrec();
-    }
-    else if (maxMediation)
-        maxMediation->HiddenMrec();
+    OnMrecNetwork([](AdmobMediation& admob) { admob.HiddenMrec(); }, [](MaxMediation& max) { max.HiddenMrec(); });
 }
 
 void MaxCoreMediation::DestroyMrec()
 {
-    if (Mrec_isUseAllAdmob)
-    {
-        if (admobMediation) admobMediation->DestroyMrecAd();
-    }
-    else if (maxMediation)
-        maxMediation->DestroyMrec();
+    OnMrecNetwork([](AdmobMediation& admob) { admob.DestroyMrecAd(); }, [](MaxMediation& max) { max.DestroyMrec(); });
 }
 
 void MaxCoreMediation::UpdateMrecPos(engine::SceneObject& target, engine::Camera* camera)
 {
-    if (Mrec_isUseAllAdmob)
-    {
-        if (admobMediation) admobMediation->UpdateMrecPos(target, camera);
-    }
-    else if (maxMediation)
-        maxMediation->UpdateMrecPos(&target, camera);
+    OnMrecNetwork([&](AdmobMediation& admob) { admob.UpdateMrecPos(target, camera); },
+                  [&](MaxMediation& max) { max.UpdateMrecPos(&target, camera); });
 }
 
 void MaxCoreMediation::UpdateMrecPos(engine::SceneObject& target)
 {
-    if (Mrec_isUseAllAdmob)
-    {
-        if (admobMediation) admobMediation->UpdateMrecPos(target, nullptr);
-    }
-    else if (maxMediation)
-        maxMediation->UpdateMrecPos(&target);
+    UpdateMrecPos(target, nullptr);
 }
 
 ZK_REFLECT(MaxCoreMediation, AdsCore).fullName("Tarn_Library.NET.MaxCoreMediation");

@@ -78,6 +78,9 @@ private:
     void ShowAppOpenAfterFullScreen(const char* status);
     // A MAX app-open ad closed: with the switch, an AdMob app-open show follows.
     void ShowAdmobAppOpenAfterMax();
+    // The MREC's network: onAdmob(AdMob adapter) when Mrec_isUseAllAdmob, else onMax(MAX adapter); without that
+    // adapter nothing runs and the result is a default value (false, (0, 0)).
+    template <class OnAdmob, class OnMax> auto OnMrecNetwork(OnAdmob onAdmob, OnMax onMax) const;
 };
 
 } // namespace Tarn_Library::NET

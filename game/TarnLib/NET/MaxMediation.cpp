@@ -21,20 +21,9 @@ namespace max = sdk::max;
 using Common::Tarn_Event;
 using Callbacks = max::MaxSdkCallbacks;
 
-// The SDK's started state, written on its worker thread; a new sandbox (a new device) starts it false again.
-std::atomic<bool> sdkStarted{false};
-[[maybe_unused]] const bool sdkStartedReset =
-    (sdk::sandbox::Sandbox::AddTeardown([] { sdkStarted.store(false); }), true);
+constexpr const char* MrecTag = "[MREC Max]";
 
-// Runs fn on the main thread through the facade's queue, while the adapter lives.
-template <class Fn> void Queue(const std::weak_ptr<MaxMediation>& weak, Fn fn)
-{
-    AdsManager::AdsEnqueueCallback(
-        [weak, fn = std::move(fn)]() mutable
-        {
-            if (const auto self = weak.lock()) fn(*self);
-        });
-}
+SdkStartGate sdkStarted;
 
 // Subscribes to an SDK list and remembers how to leave it.
 template <class List, class Fn> void Subscribe(List& list, std::vector<std::function<void()>>& unsubscribe, Fn fn)
@@ -186,20 +175,15 @@ std::shared_ptr<MaxMediation> MaxMediation::Ins()
 
 bool MaxMediation::IsInitComplete()
 {
-    return sdkStarted.load();
+    return sdkStarted.Started();
 }
 
 void MaxMediation::InitMediation(std::function<void()> onComplete)
 {
-    if (sdkStarted.load() || isInitMax) return;
-    isInitMax = true;
+    if (!sdkStarted.ShouldAsk(isInitMax)) return;
     // The SDK's start belongs to the device, not to this adapter: the handler stays for the sandbox's life.
-    Callbacks::OnSdkInitializedEvent.Add(
-        [onComplete = std::move(onComplete)](const max::SdkConfiguration&)
-        {
-            sdkStarted.store(true);
-            AdsManager::AdsEnqueueCallback(onComplete);
-        });
+    Callbacks::OnSdkInitializedEvent.Add([onComplete = std::move(onComplete)](const max::SdkConfiguration&)
+                                         { sdkStarted.Open(onComplete); });
     if (const sdk::sandbox::Sandbox* sandbox = sdk::sandbox::Sandbox::Current())
         max::MaxSdk::SetSdkKey(sandbox->settings().maxSdkKey);
     max::MaxSdk::InitializeSdk();
@@ -225,13 +209,13 @@ template <MaxMediation::Format F> void MaxMediation::RaiseRequest()
     }
     // Off the main thread the start is stamped now and only the raise waits for the queue.
     Info::StartLoadTime(*this).store(MediationHelper::RealNow());
-    Queue(weak_from_this(),
-          [](MaxMediation& self)
-          {
-              self.deferredRequestRaise = true;
-              Info::RequestEvent().Invoke(Info::UnitId(self));
-              self.deferredRequestRaise = false;
-          });
+    MediationHelper::Queue(weak_from_this(),
+                           [](MaxMediation& self)
+                           {
+                               self.deferredRequestRaise = true;
+                               Info::RequestEvent().Invoke(Info::UnitId(self));
+                               self.deferredRequestRaise = false;
+                           });
 }
 
 template <MaxMediation::Format F> void MaxMediation::OnRequest(const std::string& unitId)
@@ -298,7 +282,7 @@ template <MaxMediation::Format F> void MaxMediation::InitializeFullScreen()
     engine::Log::Info(Info::initialize);
 }
 
-template <MaxMediation::Format F> void MaxMediation::SubscribeFullScreen()
+template <MaxMediation::Format F> void MaxMediation::SubscribeShared()
 {
     using Lists = typename FormatInfo<F>::Lists;
     const std::weak_ptr<MaxMediation> weak = weak_from_this();
@@ -312,6 +296,23 @@ template <MaxMediation::Format F> void MaxMediation::SubscribeFullScreen()
               {
                   if (const auto self = weak.lock()) self->OnAdLoadFailed<F>(unit, error);
               });
+    Subscribe(Lists::OnAdClickedEvent, sdkUnsubscribe,
+              [weak](const std::string& unit, const max::AdInfo& info)
+              {
+                  if (const auto self = weak.lock()) self->OnAdClicked<F>(unit, info);
+              });
+    Subscribe(Lists::OnAdRevenuePaidEvent, sdkUnsubscribe,
+              [weak](const std::string& unit, const max::AdInfo& info)
+              {
+                  if (const auto self = weak.lock()) self->OnAdRevenuePaid<F>(unit, info);
+              });
+}
+
+template <MaxMediation::Format F> void MaxMediation::SubscribeFullScreen()
+{
+    using Lists = typename FormatInfo<F>::Lists;
+    const std::weak_ptr<MaxMediation> weak = weak_from_this();
+    SubscribeShared<F>();
     Subscribe(Lists::OnAdDisplayedEvent, sdkUnsubscribe,
               [weak](const std::string&, const max::AdInfo& info)
               {
@@ -323,20 +324,10 @@ template <MaxMediation::Format F> void MaxMediation::SubscribeFullScreen()
               {
                   if (const auto self = weak.lock()) self->OnAdDisplayFailed<F>(unit, error, info);
               });
-    Subscribe(Lists::OnAdClickedEvent, sdkUnsubscribe,
-              [weak](const std::string& unit, const max::AdInfo& info)
-              {
-                  if (const auto self = weak.lock()) self->OnAdClicked<F>(unit, info);
-              });
     Subscribe(Lists::OnAdHiddenEvent, sdkUnsubscribe,
               [weak](const std::string&, const max::AdInfo& info)
               {
                   if (const auto self = weak.lock()) self->OnAdHidden<F>(info);
-              });
-    Subscribe(Lists::OnAdRevenuePaidEvent, sdkUnsubscribe,
-              [weak](const std::string& unit, const max::AdInfo& info)
-              {
-                  if (const auto self = weak.lock()) self->OnAdRevenuePaid<F>(unit, info);
               });
     if constexpr (F == Format::Rewarded)
         Subscribe(Lists::OnAdReceivedRewardEvent, sdkUnsubscribe,
@@ -400,17 +391,18 @@ template <MaxMediation::Format F> void MaxMediation::OnAdLoaded(const std::strin
     }
     if constexpr (Info::resetsRetry) Info::RetryAttempt(*this).store(0);
 
-    Queue(weak_from_this(),
-          [unit, info, loadTime](MaxMediation& self)
-          {
-              int reported = loadTime;
-              if constexpr (F == Format::Mrec)
-              {
-                  self.isLoadedMrecMax.store(true);
-                  reported = self.MeasureLoadTime<F>();
-              }
-              FirebaseEvent::LogEventAdRequest(info.adFormat, AdPlatform, info.networkName, unit, true, reported);
-          });
+    MediationHelper::Queue(weak_from_this(),
+                           [unit, info, loadTime](MaxMediation& self)
+                           {
+                               int reported = loadTime;
+                               if constexpr (F == Format::Mrec)
+                               {
+                                   self.isLoadedMrecMax.store(true);
+                                   reported = self.MeasureLoadTime<F>();
+                               }
+                               FirebaseEvent::LogEventAdRequest(info.adFormat, AdPlatform, info.networkName, unit, true,
+                                                                reported);
+                           });
 }
 
 template <MaxMediation::Format F>
@@ -424,18 +416,19 @@ void MaxMediation::OnAdLoadFailed(const std::string& unit, const max::ErrorInfo&
     if constexpr (F == Format::Banner) isLoadedBannerMax.store(false);
     const int failures = ++Info::RetryAttempt(*this);
 
-    Queue(weak_from_this(),
-          [unit, loadTime, failures](MaxMediation& self)
-          {
-              self.ArrangeReload<F>(failures);
-              int reported = loadTime;
-              if constexpr (F == Format::Mrec)
-              {
-                  self.isLoadedMrecMax.store(false);
-                  reported = self.MeasureLoadTime<F>();
-              }
-              FirebaseEvent::LogEventAdRequest(Info::failedFormat, AdPlatform, "", unit, false, reported);
-          });
+    MediationHelper::Queue(weak_from_this(),
+                           [unit, loadTime, failures](MaxMediation& self)
+                           {
+                               self.ArrangeReload<F>(failures);
+                               int reported = loadTime;
+                               if constexpr (F == Format::Mrec)
+                               {
+                                   self.isLoadedMrecMax.store(false);
+                                   reported = self.MeasureLoadTime<F>();
+                               }
+                               FirebaseEvent::LogEventAdRequest(Info::failedFormat, AdPlatform, "", unit, false,
+                                                                reported);
+                           });
 }
 
 template <MaxMediation::Format F>
@@ -444,20 +437,21 @@ void MaxMediation::OnAdDisplayFailed(const std::string& unit, const max::ErrorIn
     using Info = FormatInfo<F>;
     engine::Log::Info(std::string(Info::tag) + " Failed to display with error code: " + max::ToString(error.code));
     Load<F>();
-    Queue(weak_from_this(),
-          [unit, info](MaxMediation&)
-          {
-              FirebaseEvent::LogEventAdImpression(info.adFormat, AdPlatform, info.networkName, unit, Info::Placement(),
-                                                  false, 0, "");
-          });
+    MediationHelper::Queue(weak_from_this(),
+                           [unit, info](MaxMediation&)
+                           {
+                               FirebaseEvent::LogEventAdImpression(info.adFormat, AdPlatform, info.networkName, unit,
+                                                                   Info::Placement(), false, 0, "");
+                           });
 }
 
 template <MaxMediation::Format F> void MaxMediation::OnAdClicked(const std::string& unit, const max::AdInfo& info)
 {
     using Info = FormatInfo<F>;
     engine::Log::Info(std::string(Info::tag) + " Clicked: " + info.placement);
-    Queue(weak_from_this(), [unit, info](MaxMediation&)
-          { FirebaseEvent::LogEventAdClick(info.adFormat, AdPlatform, info.networkName, unit, Info::Placement()); });
+    MediationHelper::Queue(
+        weak_from_this(), [unit, info](MaxMediation&)
+        { FirebaseEvent::LogEventAdClick(info.adFormat, AdPlatform, info.networkName, unit, Info::Placement()); });
 }
 
 template <MaxMediation::Format F> void MaxMediation::OnAdHidden(const max::AdInfo& info)
@@ -480,14 +474,15 @@ template <MaxMediation::Format F> void MaxMediation::OnAdRevenuePaid(const std::
 {
     using Info = FormatInfo<F>;
     engine::Log::Info(RevenueLine(Info::tag, info));
-    Queue(weak_from_this(),
-          [unit, info](MaxMediation&)
-          {
-              if constexpr (F == Format::Interstitial) AdsManager::SetInterstitialCount();
-              if constexpr (F == Format::Rewarded) AdsManager::SetRewardCount();
-              FirebaseEvent::LogEventAdImpression(info.adFormat, AdPlatform, info.networkName, unit, Info::Placement(),
-                                                  true, info.revenue, RevenueCurrency);
-          });
+    MediationHelper::Queue(weak_from_this(),
+                           [unit, info](MaxMediation&)
+                           {
+                               if constexpr (F == Format::Interstitial) AdsManager::SetInterstitialCount();
+                               if constexpr (F == Format::Rewarded) AdsManager::SetRewardCount();
+                               FirebaseEvent::LogEventAdImpression(info.adFormat, AdPlatform, info.networkName, unit,
+                                                                   Info::Placement(), true, info.revenue,
+                                                                   RevenueCurrency);
+                           });
 }
 
 template <MaxMediation::Format F>
@@ -496,12 +491,13 @@ void MaxMediation::OnAdExpandedOrCollapsed(const std::string& unit, const max::A
     using Info = FormatInfo<F>;
     engine::Log::Info(std::string(Info::tag) + (expanded ? " Expanded: " : " Collapsed: ") + info.placement);
     if constexpr (F != Format::Mrec) return;
-    Queue(weak_from_this(),
-          [unit, info, expanded](MaxMediation&)
-          {
-              const auto log = expanded ? &FirebaseEvent::LogEventAdExpanded : &FirebaseEvent::LogEventAdCollapsed;
-              log(info.adFormat, AdPlatform, info.networkName, unit, AdsManager::ScreenName);
-          });
+    MediationHelper::Queue(weak_from_this(),
+                           [unit, info, expanded](MaxMediation&)
+                           {
+                               const auto log =
+                                   expanded ? &FirebaseEvent::LogEventAdExpanded : &FirebaseEvent::LogEventAdCollapsed;
+                               log(info.adFormat, AdPlatform, info.networkName, unit, AdsManager::ScreenName);
+                           });
 }
 
 void MaxMediation::OnRewardReceived(const max::AdInfo& info)
@@ -522,36 +518,16 @@ void MaxMediation::InitializeBNAds()
     isLoadedBannerMax.store(false);
     isInitBN = true;
     SubscribeRequest<Format::Banner>();
-    SubscribeBanner();
+    SubscribeView<Format::Banner>();
     LoadBannerAd();
     engine::Log::Info(Info::initialize);
 }
 
-void MaxMediation::SubscribeBanner()
+template <MaxMediation::Format F> void MaxMediation::SubscribeView()
 {
-    using Lists = Callbacks::Banner;
-    constexpr Format F = Format::Banner;
+    using Lists = typename FormatInfo<F>::Lists;
     const std::weak_ptr<MaxMediation> weak = weak_from_this();
-    Subscribe(Lists::OnAdLoadedEvent, sdkUnsubscribe,
-              [weak](const std::string& unit, const max::AdInfo& info)
-              {
-                  if (const auto self = weak.lock()) self->OnAdLoaded<F>(unit, info);
-              });
-    Subscribe(Lists::OnAdLoadFailedEvent, sdkUnsubscribe,
-              [weak](const std::string& unit, const max::ErrorInfo& error)
-              {
-                  if (const auto self = weak.lock()) self->OnAdLoadFailed<F>(unit, error);
-              });
-    Subscribe(Lists::OnAdClickedEvent, sdkUnsubscribe,
-              [weak](const std::string& unit, const max::AdInfo& info)
-              {
-                  if (const auto self = weak.lock()) self->OnAdClicked<F>(unit, info);
-              });
-    Subscribe(Lists::OnAdRevenuePaidEvent, sdkUnsubscribe,
-              [weak](const std::string& unit, const max::AdInfo& info)
-              {
-                  if (const auto self = weak.lock()) self->OnAdRevenuePaid<F>(unit, info);
-              });
+    SubscribeShared<F>();
     Subscribe(Lists::OnAdExpandedEvent, sdkUnsubscribe,
               [weak](const std::string& unit, const max::AdInfo& info)
               {
@@ -591,46 +567,9 @@ void MaxMediation::InitializeMRECAds()
     isLoadedMrecMax.store(false);
     isInitMREC = true;
     SubscribeRequest<Format::Mrec>();
-    SubscribeMrec();
+    SubscribeView<Format::Mrec>();
     LoadMrec();
     engine::Log::Info(Info::initialize);
-}
-
-void MaxMediation::SubscribeMrec()
-{
-    using Lists = Callbacks::MRec;
-    constexpr Format F = Format::Mrec;
-    const std::weak_ptr<MaxMediation> weak = weak_from_this();
-    Subscribe(Lists::OnAdLoadedEvent, sdkUnsubscribe,
-              [weak](const std::string& unit, const max::AdInfo& info)
-              {
-                  if (const auto self = weak.lock()) self->OnAdLoaded<F>(unit, info);
-              });
-    Subscribe(Lists::OnAdLoadFailedEvent, sdkUnsubscribe,
-              [weak](const std::string& unit, const max::ErrorInfo& error)
-              {
-                  if (const auto self = weak.lock()) self->OnAdLoadFailed<F>(unit, error);
-              });
-    Subscribe(Lists::OnAdClickedEvent, sdkUnsubscribe,
-              [weak](const std::string& unit, const max::AdInfo& info)
-              {
-                  if (const auto self = weak.lock()) self->OnAdClicked<F>(unit, info);
-              });
-    Subscribe(Lists::OnAdRevenuePaidEvent, sdkUnsubscribe,
-              [weak](const std::string& unit, const max::AdInfo& info)
-              {
-                  if (const auto self = weak.lock()) self->OnAdRevenuePaid<F>(unit, info);
-              });
-    Subscribe(Lists::OnAdExpandedEvent, sdkUnsubscribe,
-              [weak](const std::string& unit, const max::AdInfo& info)
-              {
-                  if (const auto self = weak.lock()) self->OnAdExpandedOrCollapsed<F>(unit, info, true);
-              });
-    Subscribe(Lists::OnAdCollapsedEvent, sdkUnsubscribe,
-              [weak](const std::string& unit, const max::AdInfo& info)
-              {
-                  if (const auto self = weak.lock()) self->OnAdExpandedOrCollapsed<F>(unit, info, false);
-              });
 }
 
 void MaxMediation::ShowMrec(const engine::SceneObject* target, const engine::Camera* camera)
@@ -648,13 +587,7 @@ void MaxMediation::UpdateMrecPos(const engine::SceneObject* target, const engine
 
 engine::Vector2 MaxMediation::GetMrecSize() const
 {
-    const float density = max::MaxSdkUtils::GetScreenDensity();
-    if (!(density > 0))
-    {
-        engine::Log::Errorf("[MREC Max] screen density {} is not positive: MREC size (0, 0)", density);
-        return {0, 0};
-    }
-    return {MrecWidth * density, MrecHeight * density};
+    return MediationHelper::MrecSize(MrecTag);
 }
 
 void MaxMediation::HiddenMrec()
@@ -679,20 +612,10 @@ void MaxMediation::SetupMrec(const engine::Vector2& screenPoint)
 
 std::optional<engine::Vector2> MaxMediation::GetPos(const engine::Vector2& screenPoint) const
 {
-    const float density = max::MaxSdkUtils::GetScreenDensity();
-    if (!(density > 0))
-    {
-        engine::Log::Errorf("[MREC Max] screen density {} is not positive: MREC position skipped", density);
-        return std::nullopt;
-    }
+    // Placed within the safe area: its left and top insets move the origin.
     const engine::Rect safe = engine::Screen::safeArea();
     const float height = static_cast<float>(engine::Screen::height());
-    // 1.
-    const float x = (screenPoint.x - safe.x) / density - MrecWidth / 2;
-    // 2.
-    const float topInset = height - safe.height - safe.y;
-    const float y = (height - screenPoint.y - topInset) / density - MrecHeight / 2;
-    return engine::Vector2(x, y);
+    return MediationHelper::MrecTopLeft(MrecTag, screenPoint, safe.x, height - safe.height - safe.y);
 }
 
 // ---- Debug texts ---------------------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 // adapter weakly. Every public operation except the static and counter reads is for the main thread.
 
 #include "engine/core/Math.h"
+#include "game/TarnLib/NET/MediationHelper.h"
 #include "sdk/max/MaxTypes.h"
 
 #include <atomic>
@@ -39,7 +40,7 @@ public:
     static constexpr const char* AdPlatform = "applovin_max_sdk";
     static constexpr const char* RevenueCurrency = "USD";
     // The MREC in density-independent points.
-    static constexpr float MrecWidth = 300, MrecHeight = 250;
+    static constexpr float MrecWidth = MediationHelper::MrecWidth, MrecHeight = MediationHelper::MrecHeight;
 
     // ---- Construction and start-up ------------------------------------------------------------------------------
     // A new adapter, which becomes Ins.
@@ -133,9 +134,9 @@ private:
 
     template <Format F> void InitializeFullScreen();
     template <Format F> void SubscribeRequest();
+    template <Format F> void SubscribeShared(); // load answers, clicks and revenue
     template <Format F> void SubscribeFullScreen();
-    void SubscribeBanner();
-    void SubscribeMrec();
+    template <Format F> void SubscribeView(); // banner and MREC
     // The format's own load (LoadInterstitial, LoadRewardedAd, LoadOpenAds, LoadBannerAd, LoadMrec).
     template <Format F> void Load();
     template <Format F> void RaiseRequest();

@@ -5,15 +5,18 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/media/Camera.h"
+#include "engine/media/Screen.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "game/TarnLib/Common/DelayCallMaster.h"
 #include "game/TarnLib/NET/AdsManager.h"
 #include "game/TarnLib/NET/NetConfigsSO.h"
+#include "sdk/max/MaxSdk.h"
 #include "sdk/sandbox/Sandbox.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace Tarn_Library::NET
 {
@@ -58,6 +61,11 @@ bool MediationHelper::DelayOnHost(std::string_view what, float delaySeconds, std
     return true;
 }
 
+void MediationHelper::Enqueue(std::function<void()> action)
+{
+    AdsManager::AdsEnqueueCallback(std::move(action));
+}
+
 std::string MediationHelper::AppOpenIdAdmob()
 {
     const NetConfigsSO* settings = NetConfigsSO::Ins();
@@ -87,6 +95,62 @@ engine::Vector2 MediationHelper::ScreenPointOf(const engine::SceneObject& target
         return {screen.x, screen.y};
     }
     return engine::RectTransformUtility::WorldToScreenPoint(nullptr, world);
+}
+
+std::optional<float> MediationHelper::MrecDensity(std::string_view tag, std::string_view skipped)
+{
+    const float density = sdk::max::MaxSdkUtils::GetScreenDensity();
+    if (density > 0) return density;
+    engine::Log::Errorf("{} screen density {} is not positive: {}", tag, density, skipped);
+    return std::nullopt;
+}
+
+engine::Vector2 MediationHelper::MrecSize(std::string_view tag)
+{
+    const std::optional<float> density = MrecDensity(tag, "MREC size (0, 0)");
+    if (!density) return {0, 0};
+    return {MrecWidth * *density, MrecHeight * *density};
+}
+
+std::optional<engine::Vector2> MediationHelper::MrecTopLeft(std::string_view tag, const engine::Vector2& screenPoint,
+                                                            float insetLeft, float insetTop)
+{
+    const std::optional<float> density = MrecDensity(tag, "MREC position skipped");
+    if (!density) return std::nullopt;
+    const float height = static_cast<float>(engine::Screen::height());
+    return engine::Vector2((screenPoint.x - insetLeft) / *density - MrecWidth / 2,
+                           (height - screenPoint.y - insetTop) / *density - MrecHeight / 2);
+}
+
+namespace
+{
+
+// Every gate, made during static initialisation; a sandbox's teardown closes them all.
+std::vector<SdkStartGate*>& Gates()
+{
+    static std::vector<SdkStartGate*> gates;
+    return gates;
+}
+
+} // namespace
+
+SdkStartGate::SdkStartGate()
+{
+    static const bool resetRegistered = (sdk::sandbox::Sandbox::AddTeardown(
+                                             []
+                                             {
+                                                 for (SdkStartGate* gate : Gates())
+                                                     gate->started_.store(false);
+                                             }),
+                                         true);
+    (void)resetRegistered;
+    Gates().push_back(this);
+}
+
+void SdkStartGate::Open(const std::function<void()>& onComplete)
+{
+    started_.store(true);
+    AdsManager::AdsEnqueueCallback(onComplete);
 }
 
 } // namespace Tarn_Library::NET

@@ -34,11 +34,7 @@ protected:
     // The AdMob core of the facade, started with every format of RulesText.
     AdmobCoreMediation& StartAdmobCore()
     {
-        BuildFacade();
-        StartMediation(mediation_test::NetworkText(1), mediation_test::RulesText());
-        auto* core = dynamic_cast<AdmobCoreMediation*>(AdsManager::Ins()->AdsCoreIns());
-        EXPECT_NE(core, nullptr);
-        return *core;
+        return StartCore<AdmobCoreMediation>(mediation_test::NetworkText(1), mediation_test::RulesText());
     }
 };
 
@@ -52,58 +48,20 @@ struct FullScreenCase
     const char* adFormat;
     const char* unit;
     const char* hub;
-    const char* initLog;
 };
 
 const FullScreenCase FullScreenCases[] = {
     {"interstitial", &AdmobMediation::InitializeInterstitial, &AdmobMediation::IsInterstitialReady,
-     &AdmobMediation::ShowInterstitial, "InterstitialAd.Load", "INTER", Unit::AdmobFA, "Admob.Interstitial",
-     "[FA Admob] Initialize Interstitial"},
+     &AdmobMediation::ShowInterstitial, "InterstitialAd.Load", "INTER", Unit::AdmobFA, "Admob.Interstitial"},
     {"rewarded", &AdmobMediation::InitializeRewarded, &AdmobMediation::IsRWReady, &AdmobMediation::ShowRewarded,
-     "RewardedAd.Load", "REWARDED", Unit::AdmobRW, "Admob.Rewarded", "[RW Admob] Initialize Rewarded"},
+     "RewardedAd.Load", "REWARDED", Unit::AdmobRW, "Admob.Rewarded"},
     {"app-open", &AdmobMediation::InitializeAppOpen, &AdmobMediation::IsAppOpenReady, &AdmobMediation::ShowAppOpen,
-     "AppOpenAd.Load", "APPOPEN", Unit::AdmobAO, "Admob.AppOpen", "[AO Admob] Initialize App Open"},
+     "AppOpenAd.Load", "APPOPEN", Unit::AdmobAO, "Admob.AppOpen"},
 };
 
 // ---- Loading -----------------------------------------------------------------------------------------------------
 
-TEST_F(AdmobMediationTest, EachFullScreenFormatLoadsOnceAndReportsItsLoadOnTheMainThread)
-{
-    for (const FullScreenCase& c : FullScreenCases)
-    {
-        SCOPED_TRACE(c.name);
-        Restart();
-        hub.Clear();
-        log().Clear();
-        BuildFacade();
-        const auto admob = MakeAdmob();
-        ((*admob).*c.initialize)();
-        ((*admob).*c.initialize)(); // the second call starts nothing
-        EXPECT_FALSE(((*admob).*c.ready)());
-        ASSERT_TRUE(StepUntil([&] { return ((*admob).*c.ready)(); }, 5));
-        StepFrames(3);
-
-        EXPECT_EQ(Trace().Sdk("admob").Calls().Name(c.sdkLoad).Count(), 1u);
-        const auto requests = Analytics("ad_request");
-        ASSERT_EQ(requests.Count(), 1u);
-        const auto& r = requests[0];
-        EXPECT_EQ(Param(r, "ad_format"), c.adFormat);
-        EXPECT_EQ(Param(r, "ad_platform"), "admob_sdk");
-        EXPECT_EQ(Param(r, "ad_source"), "AdMob Network");
-        EXPECT_EQ(Param(r, "ad_unit_id"), c.unit);
-        EXPECT_EQ(Param(r, "is_load"), "1");
-        // 0.5 s of latency, measured between the two queued continuations.
-        const int loadTime = std::stoi(Param(r, "load_time"));
-        EXPECT_GE(loadTime, 480);
-        EXPECT_LE(loadTime, 520);
-        EXPECT_EQ(hub.Count(std::string(c.hub) + ".OnAdRequest"), 1);
-        EXPECT_EQ(hub.Count(std::string(c.hub) + ".OnAdLoaded"), 1);
-        for (const auto& raise : hub.raises)
-            EXPECT_EQ(raise.unit, c.unit) << raise.name;
-        EXPECT_EQ(log().Count(c.initLog), 1);
-        ExpectThreadsSound();
-    }
-}
+// Each full-screen format loading once: FullScreenLoadMediationTest.
 
 TEST_F(AdmobMediationTest, AnEmptyUnitIdNeverInitialisesItsFormat)
 {

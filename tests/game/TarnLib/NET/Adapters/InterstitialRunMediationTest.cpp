@@ -1,4 +1,5 @@
 #include "game/TarnLib/Common/Tarn_Event.h"
+#include "game/TarnLib/NET/AdsCore.h"
 #include "game/TarnLib/NET/AdsManager.h"
 #include "tests/game/TarnLib/NET/Adapters/MediationWorld.h"
 
@@ -51,8 +52,7 @@ TEST_F(InterstitialRunMediationTest, EveryRequestEndsShownOrWithItsReasonAndNoCa
         hub.Clear();
         const nlohmann::json unit = {{"fill", 0.5}, {"latencySeconds", {0.2, 0.8}}, {"displaySeconds", 0.5}};
         PatchSandbox({{"admob", {{"units", {{Unit::AdmobFA, unit}}}}}, {"max", {{"units", {{Unit::MaxFA, unit}}}}}});
-        BuildFacade();
-        StartMediation(
+        StartCore<Tarn_Library::NET::AdsCore>(
             mediation_test::NetworkText(c.typeMediation),
             {{"interstitial", {{"isEnable", true}, {"posInfos", {{{"pos", "mission"}, {"isShow", true}}}}}}});
 

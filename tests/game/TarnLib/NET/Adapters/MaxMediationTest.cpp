@@ -29,11 +29,7 @@ protected:
     // The MAX core of the facade, started with every format of RulesText.
     MaxCoreMediation& StartMaxCore()
     {
-        BuildFacade();
-        StartMediation(mediation_test::NetworkText(0), mediation_test::RulesText());
-        auto* core = dynamic_cast<MaxCoreMediation*>(AdsManager::Ins()->AdsCoreIns());
-        EXPECT_NE(core, nullptr);
-        return *core;
+        return StartCore<MaxCoreMediation>(mediation_test::NetworkText(0), mediation_test::RulesText());
     }
 };
 
@@ -76,59 +72,20 @@ struct FullScreenCase
     const char* failedLoad;
     const char* adFormat;
     const char* unit;
-    const char* hub;
-    const char* requestLog;
-    const char* initLog;
 };
 
 const FullScreenCase FullScreenCases[] = {
     {"interstitial", &MaxMediation::InitializeInterstitial, &MaxMediation::IsInterstitialReady,
-     &MaxMediation::ShowInterstitial, "LoadInterstitial", "Interstitial.OnAdLoadFailedEvent", "INTER", Unit::MaxFA,
-     "Max.Interstitial", "[FA Max] Request: t-max-fa", "[FA Max] Initialize Interstitial"},
+     &MaxMediation::ShowInterstitial, "LoadInterstitial", "Interstitial.OnAdLoadFailedEvent", "INTER", Unit::MaxFA},
     {"rewarded", &MaxMediation::InitializeRWAds, &MaxMediation::IsRWReady, &MaxMediation::ShowRewarded, "LoadRewarded",
-     "Rewarded.OnAdLoadFailedEvent", "REWARDED", Unit::MaxRW, "Max.Rewarded", "[RW Max] Request: t-max-rw",
-     "[RW Max] Initialize Rewarded"},
+     "Rewarded.OnAdLoadFailedEvent", "REWARDED", Unit::MaxRW},
     {"app-open", &MaxMediation::InitializeAOAds, &MaxMediation::IsAOReady, &MaxMediation::ShowAppOpen, "LoadAppOpen",
-     "AppOpen.OnAdLoadFailedEvent", "APPOPEN", Unit::MaxAO, "Max.AppOpen", "[AO Max] Request: t-max-ao",
-     "[MAX] Initialize App Open"},
+     "AppOpen.OnAdLoadFailedEvent", "APPOPEN", Unit::MaxAO},
 };
 
 // ---- Loading -----------------------------------------------------------------------------------------------------
 
-TEST_F(MaxMediationTest, EachFullScreenFormatLoadsOnceAndReportsItsLoadOnTheMainThread)
-{
-    for (const FullScreenCase& c : FullScreenCases)
-    {
-        SCOPED_TRACE(c.name);
-        Restart();
-        hub.Clear();
-        log().Clear();
-        BuildFacade();
-        const auto max = MakeMax();
-        ((*max).*c.initialize)();
-        ((*max).*c.initialize)(); // subscribes and loads once
-        ASSERT_TRUE(StepUntil([&] { return ((*max).*c.ready)(); }, 5));
-        StepFrames(3);
-
-        EXPECT_EQ(Trace().Sdk("max").Calls().Name(c.sdkLoad).Count(), 1u);
-        const auto requests = Analytics("ad_request");
-        ASSERT_EQ(requests.Count(), 1u);
-        const auto& r = requests[0];
-        EXPECT_EQ(Param(r, "ad_format"), c.adFormat);
-        EXPECT_EQ(Param(r, "ad_platform"), "applovin_max_sdk");
-        EXPECT_EQ(Param(r, "ad_source"), "AppLovin");
-        EXPECT_EQ(Param(r, "ad_unit_id"), c.unit);
-        EXPECT_EQ(Param(r, "is_load"), "1");
-        // Stamped at the request, measured in the SDK callback: 0.5 s of latency and at most one frame.
-        const int loadTime = std::stoi(Param(r, "load_time"));
-        EXPECT_GE(loadTime, 500);
-        EXPECT_LE(loadTime, 517);
-        EXPECT_EQ(hub.Count(std::string(c.hub) + ".OnAdRequest"), 1);
-        EXPECT_EQ(log().Count(c.requestLog), 1);
-        EXPECT_EQ(log().Count(c.initLog), 1);
-        ExpectThreadsSound();
-    }
-}
+// Each full-screen format loading once: FullScreenLoadMediationTest.
 
 TEST_F(MaxMediationTest, EmptyUnitIdsAreNeverRequestedAndNeverReady)
 {

@@ -32,15 +32,6 @@ const nlohmann::json AppOpenOnly = {{"openApp", {{"isEnable", true}}}};
 class MediationCoreTest : public MediationWorld
 {
 protected:
-    template <class Core> Core& Start(const nlohmann::json& network, const nlohmann::json& rules)
-    {
-        BuildFacade();
-        StartMediation(network, rules);
-        auto* core = dynamic_cast<Core*>(AdsManager::Ins()->AdsCoreIns());
-        EXPECT_NE(core, nullptr);
-        return *core;
-    }
-
     size_t Calls(const char* sdk, const char* name) { return Trace().Sdk(sdk).Calls().Name(name).Count(); }
 
     // App-open units that fill (1) or never fill (0).
@@ -76,7 +67,7 @@ TEST_F(MediationCoreTest, TheMaxCoreShowsTheAppOpenAdOfTheNetworkItPrefers)
         Restart();
         hub.Clear();
         AppOpenFill(c.admobFill, c.maxFill);
-        auto& core = Start<MaxCoreMediation>(NetworkText(0, {{"ao_UseAllAdmob", c.useAllAdmob}}), AppOpenOnly);
+        auto& core = StartCore<MaxCoreMediation>(NetworkText(0, {{"ao_UseAllAdmob", c.useAllAdmob}}), AppOpenOnly);
         StepSeconds(2);
         EXPECT_EQ(core.IsAOReady(), c.ready);
         core.ShowOpenApp();
@@ -90,7 +81,7 @@ TEST_F(MediationCoreTest, TheMaxCoreShowsTheAppOpenAdOfTheNetworkItPrefers)
 TEST_F(MediationCoreTest, AfterAnAdmobAppOpenAdNoAppOpenIsReadyOrShownForFiveSeconds)
 {
     AppOpenFill(1, 1);
-    auto& core = Start<MaxCoreMediation>(NetworkText(0, {{"ao_UseAllAdmob", true}}), AppOpenOnly);
+    auto& core = StartCore<MaxCoreMediation>(NetworkText(0, {{"ao_UseAllAdmob", true}}), AppOpenOnly);
     StepSeconds(2);
     core.ShowOpenApp(); // AdMob's: it pauses the game until it closes
     ASSERT_TRUE(StepUntil([&] { return engine::Time::timeScale() == 1.0f; }, 5));
@@ -124,8 +115,8 @@ TEST_F(MediationCoreTest, AfterAMaxFullScreenAdCloseTheSwitchAsksMaxForAnAppOpen
         Restart();
         hub.Clear();
         AppOpenFill(0, 0);
-        auto& core = Start<MaxCoreMediation>(NetworkText(0, {{"ao_ShowAfterFullScreenAds", c.afterAds}}),
-                                             mediation_test::RulesText());
+        auto& core = StartCore<MaxCoreMediation>(NetworkText(0, {{"ao_ShowAfterFullScreenAds", c.afterAds}}),
+                                                 mediation_test::RulesText());
         ASSERT_TRUE(StepUntil([&] { return core.IsFAReady() && core.IsRWReady(); }, 5));
         if (c.rewarded)
             AdsManager::ShowRewardVideo("Revice");
@@ -148,7 +139,7 @@ TEST_F(MediationCoreTest, AfterAMaxFullScreenAdCloseTheSwitchAsksMaxForAnAppOpen
 TEST_F(MediationCoreTest, AfterAMaxAppOpenAdCloseTheSecondSwitchShowsTheAdmobAppOpenAd)
 {
     AppOpenFill(1, 1);
-    auto& core = Start<MaxCoreMediation>(NetworkText(0, {{"ao_ShowAfterFullScreenAds2", true}}), AppOpenOnly);
+    auto& core = StartCore<MaxCoreMediation>(NetworkText(0, {{"ao_ShowAfterFullScreenAds2", true}}), AppOpenOnly);
     StepSeconds(2);
     core.ShowOpenApp(); // MAX's
     ASSERT_TRUE(StepUntil([&] { return Calls("admob", "AppOpenAd.Show") == 1; }, 5));
@@ -176,7 +167,7 @@ TEST_F(MediationCoreTest, EachCoreStartsItsFlaggedFormatsInOrderOnceItsSdkHasSta
     };
     {
         SCOPED_TRACE("MAX core, MREC from MAX");
-        Start<MaxCoreMediation>(NetworkText(0), mediation_test::RulesText());
+        StartCore<MaxCoreMediation>(NetworkText(0), mediation_test::RulesText());
         EXPECT_EQ(names("max"), (std::vector<std::string>{"SetSdkKey", "InitializeSdk"}));
         StepSeconds(0.2);
         EXPECT_EQ(names("max"),
@@ -189,7 +180,7 @@ TEST_F(MediationCoreTest, EachCoreStartsItsFlaggedFormatsInOrderOnceItsSdkHasSta
     {
         SCOPED_TRACE("MAX core, MREC from AdMob");
         Restart();
-        Start<MaxCoreMediation>(NetworkText(0, {{"mrec_UseAllAdmob", true}}), mediation_test::RulesText());
+        StartCore<MaxCoreMediation>(NetworkText(0, {{"mrec_UseAllAdmob", true}}), mediation_test::RulesText());
         StepSeconds(0.2);
         EXPECT_EQ(Calls("max", "CreateMRec"), 0u);
         EXPECT_EQ(names("admob"), (std::vector<std::string>{"MobileAds.Initialize", "AppOpenAd.Load"}));
@@ -197,7 +188,7 @@ TEST_F(MediationCoreTest, EachCoreStartsItsFlaggedFormatsInOrderOnceItsSdkHasSta
     {
         SCOPED_TRACE("AdMob core");
         Restart();
-        Start<AdmobCoreMediation>(NetworkText(1), mediation_test::RulesText());
+        StartCore<AdmobCoreMediation>(NetworkText(1), mediation_test::RulesText());
         StepSeconds(0.2);
         EXPECT_EQ(names("admob"), (std::vector<std::string>{"MobileAds.Initialize", "InterstitialAd.Load",
                                                             "RewardedAd.Load", "AppOpenAd.Load", "BannerView.Create"}));
@@ -207,7 +198,7 @@ TEST_F(MediationCoreTest, EachCoreStartsItsFlaggedFormatsInOrderOnceItsSdkHasSta
 
 TEST_F(MediationCoreTest, ASecondInitStatsKeepsTheAdaptersOfTheFirst)
 {
-    auto& core = Start<MaxCoreMediation>(NetworkText(0), AppOpenOnly);
+    auto& core = StartCore<MaxCoreMediation>(NetworkText(0), AppOpenOnly);
     const auto max = core.maxMediation;
     const auto admob = core.admobMediation;
     const auto other = JsonTool::DeserializeObject<NetworkInfor>(NetworkText(0, {{"ao_UseAllAdmob", true}}).dump());
@@ -223,7 +214,7 @@ TEST_F(MediationCoreTest, ASecondInitStatsKeepsTheAdaptersOfTheFirst)
 TEST_F(MediationCoreTest, WithoutTheSettingsAssetTheAdmobAppOpenIdIsEmptyAndNeverLoads)
 {
     RemoveSettings();
-    auto& core = Start<AdmobCoreMediation>(NetworkText(1), AppOpenOnly);
+    auto& core = StartCore<AdmobCoreMediation>(NetworkText(1), AppOpenOnly);
     StepSeconds(2);
     EXPECT_EQ(core.admobMediation->idAO, "");
     EXPECT_EQ(Calls("admob", "AppOpenAd.Load"), 0u);
@@ -241,7 +232,7 @@ TEST_F(MediationCoreTest, TheAdmobBannerIsReadyWheneverItHasAUnitId)
         Restart();
         nlohmann::json network = NetworkText(1);
         network["admobInforIns"]["idBN"] = id;
-        auto& core = Start<AdmobCoreMediation>(network, AppOpenOnly);
+        auto& core = StartCore<AdmobCoreMediation>(network, AppOpenOnly);
         EXPECT_EQ(core.IsBNReady(), *id != '\0');
         EXPECT_EQ(Calls("admob", "BannerView.LoadAd"), 0u);
     }
@@ -254,8 +245,8 @@ TEST_F(MediationCoreTest, TheMaxCoreTakesTheMrecFromAdmobWhenTheSwitchSaysSo)
     {
         SCOPED_TRACE(fromAdmob ? "AdMob MREC" : "MAX MREC");
         Restart();
-        auto& core = Start<MaxCoreMediation>(NetworkText(0, {{"mrec_UseAllAdmob", fromAdmob}}),
-                                             {{"mrec", {{"isEnable", true}}}});
+        auto& core = StartCore<MaxCoreMediation>(NetworkText(0, {{"mrec_UseAllAdmob", fromAdmob}}),
+                                                 {{"mrec", {{"isEnable", true}}}});
         EXPECT_EQ(core.IsMRECReady(), fromAdmob) << "AdMob's MREC is ready by its id alone";
         StepSeconds(1);
         EXPECT_TRUE(core.IsMRECReady());

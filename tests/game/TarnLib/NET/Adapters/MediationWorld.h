@@ -7,6 +7,7 @@
 #include "tests/testkit/SdkWorld.h"
 
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -87,6 +88,15 @@ protected:
     Tarn_Library::NET::AdsManager& BuildFacade();
     // Parses both texts into the facade and starts the mediation through it.
     void StartMediation(const nlohmann::json& dataNetwork, const nlohmann::json& adsConfig);
+    // BuildFacade and StartMediation; the facade's core, which must be a Core.
+    template <class Core> Core& StartCore(const nlohmann::json& dataNetwork, const nlohmann::json& adsConfig)
+    {
+        BuildFacade();
+        StartMediation(dataNetwork, adsConfig);
+        auto* core = dynamic_cast<Core*>(Tarn_Library::NET::AdsManager::Ins()->AdsCoreIns());
+        EXPECT_NE(core, nullptr);
+        return *core;
+    }
 
     // Analytics events of a name, in order.
     zk::testkit::TraceQuery Analytics(std::string_view event);
