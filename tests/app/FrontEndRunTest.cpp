@@ -5,6 +5,7 @@
 #include "app/App.h"
 #include "engine/prefs/SqlitePrefs.h"
 #include "tests/testkit/TestWorld.h"
+#include "tests/testkit/TraceQuery.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -78,11 +79,7 @@ protected:
                 out.push_back("rewarded " + d["placement"].get<std::string>());
             else if (sdk == "analytics" && call == "LogEvent")
             {
-                std::string event = "event " + d["event"].get<std::string>();
-                for (const auto& p : d["params"])
-                    event += " " + p["name"].get<std::string>() + "=" +
-                             (p["value"].is_string() ? p["value"].get<std::string>() : p["value"].dump());
-                out.push_back(event);
+                out.push_back("event " + d["event"].get<std::string>() + zk::testkit::ParamsText(d["params"]));
             }
         }
         return out;

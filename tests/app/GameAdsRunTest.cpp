@@ -43,11 +43,7 @@ protected:
                 out.push_back("property " + d["name"].get<std::string>() + "=" + d["value"].get<std::string>());
             else if (j["sdk"] == "analytics" && j["name"] == "LogEvent")
             {
-                std::string event = "event " + d["event"].get<std::string>();
-                for (const auto& p : d["params"])
-                    event += " " + p["name"].get<std::string>() + "=" +
-                             (p["value"].is_string() ? p["value"].get<std::string>() : p["value"].dump());
-                out.push_back(event);
+                out.push_back("event " + d["event"].get<std::string>() + zk::testkit::ParamsText(d["params"]));
             }
         }
         return out;

@@ -19,6 +19,7 @@
 #include "game/gameplay/TriggerHook.h"
 #include "game/gameplay/vPlayerController.h"
 #include "tests/testkit/SdkWorld.h"
+#include "tests/testkit/TraceQuery.h"
 
 #include <cmath>
 #include <filesystem>
@@ -147,12 +148,9 @@ protected:
         {
             if (e.name == "LogEvent" && events.contains(e.data["event"]))
             {
-                std::string line = e.data["event"];
-                for (const auto& p : e.data["params"])
-                    if (p["name"] == "mission_id" || p["name"] == "mission_result" || p["name"] == "level_id")
-                        line += " " + p["name"].get<std::string>() + "=" +
-                                (p["value"].is_string() ? p["value"].get<std::string>() : p["value"].dump());
-                lines.push_back(line);
+                lines.push_back(
+                    e.data["event"].get<std::string>() +
+                    zk::testkit::ParamsText(e.data["params"], {"mission_id", "mission_result", "level_id"}));
             }
             else if (e.name == "SetUserProperty" && properties.contains(e.data["name"]))
                 lines.push_back("property " + e.data["name"].get<std::string>() + "=" +

@@ -41,13 +41,7 @@ Strings MissionsRun::RunMissions()
         else if (sdk == "script" && d["action"] == "record")
             lines.push_back("record " + d["target"].get<std::string>() + " " + d["value"].dump());
         else if (sdk == "analytics" && name == "LogEvent" && events.contains(d["event"]))
-        {
-            std::string line = d["event"];
-            for (const auto& p : d["params"])
-                line += " " + p["name"].get<std::string>() + "=" +
-                        (p["value"].is_string() ? p["value"].get<std::string>() : p["value"].dump());
-            lines.push_back(line);
-        }
+            lines.push_back(d["event"].get<std::string>() + zk::testkit::ParamsText(d["params"]));
         else if (sdk == "analytics" && name == "SetUserProperty" && properties.contains(d["name"]))
             lines.push_back("property " + d["name"].get<std::string>() + "=" + d["value"].get<std::string>());
         else if (sdk == "adjust" && name == "TrackAdRevenue" && d["unit"] == "unit:maxInterstitial")

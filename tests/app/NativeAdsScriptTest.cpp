@@ -27,7 +27,7 @@ TEST_F(NativeAdsScript, TheDemoRequestsThroughTheWaterfallShowsTheAdAndRefreshes
         for (const auto& p : e["data"].value("params", nlohmann::json::array()))
         {
             const std::string key = p.value("name", "");
-            const std::string value = p["value"].is_string() ? p["value"].get<std::string>() : p["value"].dump();
+            const std::string value = zk::testkit::ParamText(p["value"]);
             if (key == "ad_unit_id") unit = value;
             if (key == "ad_format") format = value;
             if (key == "is_load") isLoad = value;

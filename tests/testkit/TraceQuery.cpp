@@ -82,4 +82,18 @@ std::string TraceQuery::Text() const
     return out;
 }
 
+std::string ParamText(const nlohmann::json& value)
+{
+    return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
+std::string ParamsText(const nlohmann::json& params, const std::set<std::string>& keep)
+{
+    std::string text;
+    for (const auto& p : params)
+        if (const std::string name = p.value("name", std::string()); keep.empty() || keep.contains(name))
+            text += " " + name + "=" + ParamText(p["value"]);
+    return text;
+}
+
 } // namespace zk::testkit

@@ -4,6 +4,7 @@
 #include "sdk/sandbox/Trace.h"
 
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,5 +48,10 @@ private:
     TraceQuery() = default;
     std::vector<TraceEntry> entries_;
 };
+
+// An analytics parameter's value as text: a text as it stands, anything else as JSON.
+std::string ParamText(const nlohmann::json& value);
+// An analytics event's parameters as " name=value" each, in order; only the names in `keep` when it is not empty.
+std::string ParamsText(const nlohmann::json& params, const std::set<std::string>& keep = {});
 
 } // namespace zk::testkit

@@ -8,6 +8,7 @@
 #include "game/AdsScripts/Constant.h"
 #include "game/AdsScripts/RemoteConfigControl.h"
 #include "game/gameplay/GameManager.h"
+#include "tests/testkit/TraceQuery.h"
 
 #include <filesystem>
 #include <fstream>
@@ -30,11 +31,8 @@ std::vector<std::string> AnalyticsLines(const zk::testkit::TraceQuery& trace)
         if (e.name != "LogEvent") continue;
         std::string line = e.data["event"].get<std::string>();
         for (const auto& p : e.data["params"])
-        {
-            const nlohmann::json& v = p["value"];
             line += "|" + p["name"].get<std::string>() + ":" + p["type"].get<std::string>() + "=" +
-                    (v.is_string() ? v.get<std::string>() : v.dump());
-        }
+                    zk::testkit::ParamText(p["value"]);
         lines.push_back(line);
     }
     return lines;

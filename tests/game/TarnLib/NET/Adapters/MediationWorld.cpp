@@ -5,6 +5,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Threads.h"
 #include "game/TarnLib/Common/Tarn_Event.h"
+#include "tests/testkit/TraceQuery.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -239,8 +240,7 @@ std::string MediationWorld::Param(const zk::testkit::TraceEntry& entry, std::str
     for (const auto& p : entry.data.value("params", nlohmann::json::array()))
     {
         if (p.value("name", std::string()) != name) continue;
-        const nlohmann::json& v = p["value"];
-        return v.is_string() ? v.get<std::string>() : v.dump();
+        return zk::testkit::ParamText(p["value"]);
     }
     return {};
 }
