@@ -4,8 +4,29 @@
 #include "engine/core/Reflection.h"
 #include "engine/ui/Canvas.h"
 
+#include <vector>
+
 namespace addons::joystick
 {
+namespace
+{
+// Every stick made and not yet freed (components are made and attached in one step).
+std::vector<Joystick*>& Sticks()
+{
+    static std::vector<Joystick*> sticks;
+    return sticks;
+}
+} // namespace
+
+Joystick::Joystick()
+{
+    Sticks().push_back(this);
+}
+
+Joystick::~Joystick()
+{
+    std::erase(Sticks(), this);
+}
 
 void Joystick::Reset()
 {
@@ -16,6 +37,21 @@ void Joystick::Reset()
 
 Joystick* Joystick::Find(std::string_view name)
 {
+    // No stick or one that could answer (the usual cases: the stick hidden, or shown) needs no walk over the
+    // scenes; several are ordered by the walk.
+    const engine::Scene* prototypes = &engine::Engine::Current().prototypeScene();
+    Joystick* only = nullptr;
+    int candidates = 0;
+    for (Joystick* j : Sticks())
+    {
+        const engine::SceneObject& o = j->gameObject();
+        if (o.scene() != nullptr && o.scene() != prototypes && o.activeInHierarchy() && j->joystickName == name)
+        {
+            only = j;
+            ++candidates;
+        }
+    }
+    if (candidates < 2) return only;
     Joystick* found = nullptr;
     for (Joystick* j : engine::FindAll<Joystick>())
         if (j->joystickName == name) found = j;

@@ -24,6 +24,11 @@ public:
     float movementRange = 100;                 // canvas units of drag for a full deflection
     engine::Ref<engine::RectTransform> handle; // moved with the finger, within the range (optional)
 
+    Joystick();
+    ~Joystick() override;
+    Joystick(const Joystick&) = delete;
+    Joystick& operator=(const Joystick&) = delete;
+
     // ---- State ---------------------------------------------------------------------------------------------
     float horizontal() const { return value_.x; }
     float vertical() const { return value_.y; }

@@ -141,8 +141,12 @@ void TrafficSystem::Awake()
 std::vector<TrafficCar*> TrafficSystem::cars() const
 {
     std::vector<TrafficCar*> out;
-    for (const auto& c : cars_)
-        if (c && !c->gameObject().destroyPending()) out.push_back(c.Get());
+    FirstCar(
+        [&](TrafficCar& c)
+        {
+            out.push_back(&c);
+            return false;
+        });
     return out;
 }
 
@@ -195,22 +199,23 @@ TrafficCar* TrafficSystem::SpawnAt(Waypoint& start)
 bool TrafficSystem::MayCross(const TrafficCar& car, const Waypoint& from, const Waypoint& to) const
 {
     const engine::Vector3 a0 = from.transform().position(), a1 = to.transform().position();
-    for (const TrafficCar* other : cars())
-    {
-        if (other == &car) continue;
-        if (engine::Vector3::Distance(other->transform().position(), a1) < exitClearance) return false;
-        if (other->crossing_ && other->from_ && other->to_ &&
-            SegmentDistance(a0, a1, other->from_->transform().position(), other->to_->transform().position()) <
-                crossingClearance)
-            return false;
-    }
-    return true;
+    // Asked by every waiting car every step: the cars are visited in place.
+    return FirstCar(
+               [&](const TrafficCar& other)
+               {
+                   if (&other == &car) return false;
+                   if (engine::Vector3::Distance(other.transform().position(), a1) < exitClearance) return true;
+                   return other.crossing_ && other.from_ && other.to_ &&
+                          SegmentDistance(a0, a1, other.from_->transform().position(),
+                                          other.to_->transform().position()) < crossingClearance;
+               }) == nullptr;
 }
 
 bool TrafficSystem::SpotIsFree(const engine::Vector3& spot) const
 {
-    for (TrafficCar* car : cars())
-        if (engine::Vector3::Distance(car->transform().position(), spot) < spawnClearance) return false;
+    if (FirstCar([&](const TrafficCar& car)
+                 { return engine::Vector3::Distance(car.transform().position(), spot) < spawnClearance; }))
+        return false;
     // Anything with a body (the hero, a bus) close by keeps the spot empty.
     for (engine::Collider* c :
          engine::Physics::OverlapSphere(spot + engine::Vector3{0, 1, 0}, spawnClearance * 0.5f,

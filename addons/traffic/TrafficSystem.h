@@ -88,6 +88,14 @@ public:
 private:
     bool TrySpawn(const engine::Vector3& centre);
     bool SpotIsFree(const engine::Vector3& spot) const;
+    // The first car left in play for which `test` holds; none when no car passes it.
+    template <class F> TrafficCar* FirstCar(F&& test) const
+    {
+        for (const auto& c : cars_)
+            if (TrafficCar* car = c.Get(); car != nullptr && !car->gameObject().destroyPending() && test(*car))
+                return car;
+        return nullptr;
+    }
 
     std::vector<engine::Ref<Waypoint>> waypoints_;
     std::vector<engine::Ref<TrafficCar>> cars_;

@@ -85,9 +85,20 @@ Canvas* RectTransform::canvas() const
     return gameObject().GetComponentInParent<Canvas>(true);
 }
 
+Canvas* RectTransform::ownCanvas() const
+{
+    const SceneObject& o = gameObject();
+    if (ownCanvasVersion_ != o.componentsVersion())
+    {
+        ownCanvas_ = o.GetComponent<Canvas>();
+        ownCanvasVersion_ = o.componentsVersion();
+    }
+    return ownCanvas_;
+}
+
 Canvas* RectTransform::drivingCanvas() const
 {
-    Canvas* c = gameObject().GetComponent<Canvas>();
+    Canvas* c = ownCanvas();
     return c && c->isRootCanvas() && c->renderMode() != RenderMode::WorldSpace ? c : nullptr;
 }
 
@@ -95,7 +106,11 @@ RectTransform::Layout RectTransform::ComputeLayout() const
 {
     if (const Canvas* c = drivingCanvas()) return {c->screenSize() / c->scaleFactor(), Vector2::zero()};
     const RectTransform* parent = parentRect();
-    const Rect pr = parent ? parent->rect() : Rect();
+    return LayoutIn(parent ? parent->rect() : Rect());
+}
+
+RectTransform::Layout RectTransform::LayoutIn(const Rect& pr) const
+{
     const Vector2 lo = pr.min() + Vector2::Scale(anchorMin_, pr.size());
     const Vector2 hi = pr.min() + Vector2::Scale(anchorMax_, pr.size());
     const Vector2 span = hi - lo;
@@ -133,7 +148,11 @@ void RectTransform::SyncTransform()
         c->PlaceRoot();
         return;
     }
-    const Vector2 p = ComputeLayout().localPosition;
+    MoveTo(ComputeLayout().localPosition);
+}
+
+void RectTransform::MoveTo(const Vector2& p)
+{
     Transform& t = transform();
     const Vector3 current = t.localPosition();
     if (current.x != p.x || current.y != p.y) t.SetLocalPosition(Vector3(p.x, p.y, current.z));
@@ -150,10 +169,37 @@ void RectTransform::ForceUpdate()
 
 void RectTransform::UpdateTree()
 {
-    SyncTransform();
+    bool canvasAbove = false;
+    for (const SceneObject* o = gameObject().ParentObject(); o != nullptr && !canvasAbove; o = o->ParentObject())
+        canvasAbove = o->GetComponent<Canvas>() != nullptr;
+    const RectTransform* parent = parentRect();
+    LayoutTree(parent ? parent->rect() : Rect(), canvasAbove);
+}
+
+// Each object gets its parent's rect from the walk, so every rect in the tree is computed once.
+void RectTransform::LayoutTree(const Rect& parentRect, bool canvasAbove)
+{
+    Canvas* own = ownCanvas();
+    Canvas* driving = own != nullptr && !canvasAbove && own->renderMode() != RenderMode::WorldSpace ? own : nullptr;
+    Vector2 size;
+    Vector2 pivot = pivot_;
+    if (driving != nullptr)
+    {
+        driving->PlaceRoot();
+        size = driving->screenSize() / driving->scaleFactor();
+        pivot = Vector2(0.5f, 0.5f);
+    }
+    else
+    {
+        const Layout layout = LayoutIn(parentRect);
+        size = layout.size;
+        MoveTo(layout.localPosition);
+    }
+    const Rect mine(-Vector2::Scale(pivot, size), size);
     const Transform& t = transform();
     for (int i = 0; i < t.childCount(); ++i)
-        if (auto* child = t.GetChild(i).gameObject().GetComponent<RectTransform>()) child->UpdateTree();
+        if (auto* child = t.GetChild(i).gameObject().GetComponentExact<RectTransform>())
+            child->LayoutTree(mine, canvasAbove || own != nullptr);
 }
 
 template <> struct FieldAccess<RectTransform>

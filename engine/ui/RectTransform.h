@@ -12,6 +12,7 @@
 #include "engine/core/Math.h"
 
 #include <array>
+#include <cstdint>
 
 namespace engine
 {
@@ -75,14 +76,21 @@ private:
         Vector2 localPosition; // the pivot in the parent's own space
     };
     Layout ComputeLayout() const;
+    Layout LayoutIn(const Rect& parentRect) const; // below a parent with that rect, no canvas driving it
+    void LayoutTree(const Rect& parentRect, bool canvasAbove);
     Canvas* drivingCanvas() const; // a root screen-space canvas on this object
+    Canvas* ownCanvas() const;     // a canvas on this object
     void SyncTransform();
+    void MoveTo(const Vector2& localPosition); // the Transform's local x, y
 
     Vector2 anchorMin_{0.5f, 0.5f};
     Vector2 anchorMax_{0.5f, 0.5f};
     Vector2 pivot_{0.5f, 0.5f};
     Vector2 sizeDelta_{100, 100};
     Vector2 anchoredPosition_;
+    // The object's canvas as of its components' version (the layout asks every frame).
+    mutable Canvas* ownCanvas_ = nullptr;
+    mutable uint32_t ownCanvasVersion_ = ~0u;
 };
 
 } // namespace engine

@@ -65,6 +65,28 @@ TEST_F(JoystickTest, AScriptedDragGivesTheAxesAndLiftingOrResetZeroesThem)
     EXPECT_FLOAT_EQ(stick.horizontal(), 0);
 }
 
+TEST_F(JoystickTest, FindAnswersTheLatestLiveStickOfTheName)
+{
+    EXPECT_EQ(Joystick::Find("Movement"), nullptr);
+    Joystick& first = MakeStick();
+    Joystick& other = Make("Aim").AddComponent<Joystick>();
+    other.joystickName = "Aim";
+    EXPECT_EQ(Joystick::Find("Movement"), &first);
+    EXPECT_EQ(Joystick::Find("Aim"), &other);
+
+    Joystick& second = Make("Movement again").AddComponent<Joystick>();
+    EXPECT_EQ(Joystick::Find("Movement"), &second);
+    second.gameObject().SetActive(false); // hidden: not found
+    EXPECT_EQ(Joystick::Find("Movement"), &first);
+    first.gameObject().SetActive(false);
+    EXPECT_EQ(Joystick::Find("Movement"), nullptr);
+
+    first.gameObject().SetActive(true);
+    engine::Destroy(first.gameObject());
+    StepFrames(1);
+    EXPECT_EQ(Joystick::Find("Movement"), nullptr);
+}
+
 // Records the stick's axes every frame.
 class StickRecorder final : public engine::Behaviour
 {

@@ -162,4 +162,36 @@ TEST_F(UiLayout, OffsetsStretchBetweenAnchors)
     EXPECT_NEAR(rt.sizeDelta().x, 500 - 1080, 0.01f);
 }
 
+// The frame lays out every rect from its parent's: a hand-moved Transform goes back (its z kept), and a canvas
+// added to a rect that left its canvas drives its own tree from the screen.
+TEST_F(UiLayout, TheFrameLaysOutNestedRectsFromTheirParents)
+{
+    auto& canvas = MakeCanvas();
+    auto& panel = *MakeRect("Panel", canvas, {0, 0}, {0, 0}).GetComponent<RectTransform>();
+    panel.SetAnchorMin({0.25f, 0});
+    panel.SetAnchorMax({0.75f, 0.5f}); // 270..810 x 0..960 on the screen
+    auto& inner = *MakeRect("Inner", panel.gameObject(), {0, 0}, {0, 0}).GetComponent<RectTransform>();
+    inner.SetAnchorMin({0, 0.5f});
+    inner.SetAnchorMax({0.5f, 1}); // 270..540 x 480..960
+    auto& dot = *MakeRect("Dot", inner.gameObject(), {10, 0}, {20, 20}).GetComponent<RectTransform>();
+    dot.SetAnchorMin({1, 1});
+    dot.SetAnchorMax({1, 1}); // centred 10 right of the inner rect's top-right corner
+    dot.transform().SetLocalPosition({0, 0, 5});
+    inner.transform().SetLocalPosition({3, 4, 0});
+    StepFrames(1);
+    EXPECT_NEAR(inner.transform().position().x, 405, 0.01f);
+    EXPECT_NEAR(inner.transform().position().y, 720, 0.01f);
+    EXPECT_NEAR(dot.transform().position().x, 550, 0.01f);
+    EXPECT_NEAR(dot.transform().position().y, 960, 0.01f);
+    EXPECT_FLOAT_EQ(dot.transform().localPosition().z, 5);
+
+    inner.transform().SetParent(nullptr, false);
+    inner.gameObject().AddComponent<engine::Canvas>();
+    StepFrames(1);
+    EXPECT_NEAR(inner.transform().position().x, 540, 0.01f);
+    EXPECT_NEAR(inner.transform().position().y, 960, 0.01f);
+    EXPECT_NEAR(dot.transform().position().x, 1090, 0.01f);
+    EXPECT_NEAR(dot.transform().position().y, 1920, 0.01f);
+}
+
 } // namespace
