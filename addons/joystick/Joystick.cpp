@@ -10,11 +10,12 @@ namespace addons::joystick
 {
 namespace
 {
-// Every stick made and not yet freed (components are made and attached in one step).
+// Every stick made and not yet freed (components are made and attached in one step); never freed itself, so
+// sticks freed at exit still find it.
 std::vector<Joystick*>& Sticks()
 {
-    static std::vector<Joystick*> sticks;
-    return sticks;
+    static auto* sticks = new std::vector<Joystick*>();
+    return *sticks;
 }
 } // namespace
 
