@@ -124,20 +124,12 @@ void BM_InstantiateTemplate50(benchmark::State& state)
 
 BENCHMARK(BM_InstantiateTemplate50)->Unit(benchmark::kMicrosecond);
 // The compared pairs, repeated with the repetitions interleaved; the fastest of each side makes the ratio.
-BENCHMARK(BM_EngineFrame)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->MinTime(0.1)
-    ->Repetitions(9)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlainVirtualLoop)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->MinTime(0.1)
-    ->Repetitions(9)
-    ->Unit(benchmark::kMicrosecond);
+void Compared(benchmark::internal::Benchmark* b)
+{
+    b->Arg(1000)->Arg(10000)->Arg(100000)->MinTime(0.1)->Repetitions(9)->Unit(benchmark::kMicrosecond);
+}
+BENCHMARK(BM_EngineFrame)->Apply(Compared);
+BENCHMARK(BM_PlainVirtualLoop)->Apply(Compared);
 BENCHMARK(BM_RoutinesPerFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
