@@ -53,13 +53,21 @@ void AnimationSystem::Add(Animator& animator)
     animator.system_ = this;
     animator.entry_ = static_cast<uint32_t>(animators_.size());
     animators_.push_back({&animator, 0, 0, 0, 0, animator.updateMode(), false});
+    CountMode(animator.updateMode(), 1);
+}
+
+void AnimationSystem::CountMode(AnimatorUpdateMode mode, int change)
+{
+    if (mode == AnimatorUpdateMode::AnimatePhysics) physicsAnimators_ += static_cast<size_t>(change);
 }
 
 void AnimationSystem::Remove(Animator& animator)
 {
     if (animator.system_ != this) return;
     animator.Settle();
-    animators_[animator.entry_].animator = nullptr;
+    Entry& e = animators_[animator.entry_];
+    CountMode(e.mode, -1);
+    e.animator = nullptr;
     animator.system_ = nullptr;
     removedAnimators_ = true;
 }
@@ -74,6 +82,9 @@ void AnimationSystem::DropRemoved()
 
 void AnimationSystem::AdvanceEntries(bool physicsStep, float scaled, float unscaled)
 {
+    // Most frames have no AnimatePhysics animator, and a physics step seldom has any other.
+    const size_t inPass = physicsStep ? physicsAnimators_ : animators_.size() - physicsAnimators_;
+    if (inPass == 0 && !removedAnimators_) return;
     // By index: an event may enable further animators (appended, first advanced next pass).
     const size_t count = animators_.size();
     for (size_t i = 0; i < count; ++i)
@@ -84,13 +95,13 @@ void AnimationSystem::AdvanceEntries(bool physicsStep, float scaled, float unsca
         if (e.quiet)
         {
             const float dt = delta * e.speed;
-            if (dt == 0) continue;
             const double t1 = e.time + static_cast<double>(dt) * e.stateSpeed;
             if (t1 > e.time && t1 < e.until)
             {
                 e.time = t1;
                 continue;
             }
+            if (dt == 0) continue;
         }
         e.animator->Advance(delta);
         if (Animator* a = animators_[i].animator) a->OfferQuiet(); // none when an event disabled it
