@@ -605,7 +605,7 @@ Animator::Pass Animator::AdvancePlayback(int layer, Playback& p, float dt, RootD
     t1 = t0 + static_cast<double>(dt) * s.speed;
     if (!s.loop) t1 = std::max(0.0, t1); // a held clip stops at its start when played backwards
     p.time = t1;
-    if (motion && s.rootMotion.any())
+    if (motion && s.movesRoot)
     {
         motion->position = s.rootMotion.PositionDelta(static_cast<float>(t0), static_cast<float>(t1), s.length, s.loop);
         motion->euler = s.rootMotion.RotationDelta(static_cast<float>(t0), static_cast<float>(t1), s.length, s.loop);
