@@ -198,10 +198,10 @@ void BM_AnimatorPlainLoop(benchmark::State& state)
 
 BENCHMARK(BM_TweenCore)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TweenPlainLoop)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Animators)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_AnimatorPlainLoop)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_AnimatorsPerFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_AnimatorsPerPhysicsStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Animators)->Repetitions(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AnimatorPlainLoop)->Repetitions(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AnimatorsPerFrame)->Repetitions(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AnimatorsPerPhysicsStep)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 
 // Keeps each run's CPU time per iteration for the ratios.
 

@@ -1,14 +1,14 @@
 // Per-frame cost of the engine's passes and routines beside plain loops over the same objects.
 
+#include "bench/Interleaved.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Routine.h"
 
 #include <benchmark/benchmark.h>
-#include <cstdio>
-#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -47,8 +47,6 @@ struct World
         engine->Step();
     }
 };
-
-std::map<int64_t, double> gEngineNs, gPlainNs;
 
 void BM_EngineFrame(benchmark::State& state)
 {
@@ -125,45 +123,26 @@ void BM_InstantiateTemplate50(benchmark::State& state)
 }
 
 BENCHMARK(BM_InstantiateTemplate50)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_EngineFrame)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlainVirtualLoop)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RoutinesPerFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-
-// Collects per-frame times so the ratio engine / plain loop can be printed.
-class RatioReporter : public benchmark::ConsoleReporter
+// The compared pairs, repeated with the repetitions interleaved; the fastest of each side makes the ratio.
+void Compared(benchmark::internal::Benchmark* b)
 {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-        {
-            // Single runs, or the mean of repetitions.
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "mean") continue;
-            if (r.run_name.args.empty()) continue;
-            const std::string name = r.run_name.function_name + "/" + r.run_name.args;
-            const auto slash = name.find('/');
-            if (slash == std::string::npos) continue;
-            const int64_t n = std::stoll(name.substr(slash + 1));
-            const double ns = r.GetAdjustedRealTime();
-            if (name.rfind("BM_EngineFrame", 0) == 0)
-                gEngineNs[n] = ns;
-            else if (name.rfind("BM_PlainVirtualLoop", 0) == 0)
-                gPlainNs[n] = ns;
-        }
-    }
-};
+    b->Arg(1000)->Arg(10000)->Arg(100000)->MinTime(0.1)->Repetitions(9)->Unit(benchmark::kMicrosecond);
+}
+BENCHMARK(BM_EngineFrame)->Apply(Compared);
+BENCHMARK(BM_PlainVirtualLoop)->Apply(Compared);
+BENCHMARK(BM_RoutinesPerFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const auto& [n, engineNs] : gEngineNs)
-        if (auto it = gPlainNs.find(n); it != gPlainNs.end() && it->second > 0)
-            std::printf("engine / plain loop at N=%lld: %.2f\n", static_cast<long long>(n), engineNs / it->second);
-    benchmark::Shutdown();
+    FastestReporter reporter;
+    if (const int failed = RunBenchmarks(argc, argv, &reporter)) return failed;
+    for (const char* n : {"1000", "10000"})
+    {
+        const std::string what = std::string("engine frame / plain virtual loop at ") + n + " objects";
+        reporter.PrintRatio(what.c_str(), std::string("BM_EngineFrame/") + n + "/min_time:0.100/repeats:9",
+                            std::string("BM_PlainVirtualLoop/") + n + "/min_time:0.100/repeats:9", 1.10);
+    }
     return 0;
 }

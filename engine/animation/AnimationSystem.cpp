@@ -53,13 +53,21 @@ void AnimationSystem::Add(Animator& animator)
     animator.system_ = this;
     animator.entry_ = static_cast<uint32_t>(animators_.size());
     animators_.push_back({&animator, 0, 0, 0, 0, animator.updateMode(), false});
+    CountMode(animator.updateMode(), 1);
+}
+
+void AnimationSystem::CountMode(AnimatorUpdateMode mode, int change)
+{
+    if (mode == AnimatorUpdateMode::AnimatePhysics) physicsAnimators_ += static_cast<size_t>(change);
 }
 
 void AnimationSystem::Remove(Animator& animator)
 {
     if (animator.system_ != this) return;
     animator.Settle();
-    animators_[animator.entry_].animator = nullptr;
+    Entry& e = animators_[animator.entry_];
+    CountMode(e.mode, -1);
+    e.animator = nullptr;
     animator.system_ = nullptr;
     removedAnimators_ = true;
 }
@@ -74,24 +82,29 @@ void AnimationSystem::DropRemoved()
 
 void AnimationSystem::AdvanceEntries(bool physicsStep, float scaled, float unscaled)
 {
+    // Most frames have no AnimatePhysics animator, and a physics step seldom has any other.
+    const size_t inPass = physicsStep ? physicsAnimators_ : animators_.size() - physicsAnimators_;
+    if (inPass == 0 && !removedAnimators_) return;
     // By index: an event may enable further animators (appended, first advanced next pass).
     const size_t count = animators_.size();
+    const auto deltaOf = [&](const Entry& e) { return e.mode == AnimatorUpdateMode::UnscaledTime ? unscaled : scaled; };
     for (size_t i = 0; i < count; ++i)
     {
+        // A run of quiet entries, one comparison each, up to the first that needs the animator.
+        for (Entry* const entries = animators_.data(); i < count; ++i)
+        {
+            Entry& e = entries[i];
+            if (!e.quiet) break;
+            if ((e.mode == AnimatorUpdateMode::AnimatePhysics) != physicsStep) continue;
+            const double t1 = e.time + static_cast<double>(deltaOf(e) * e.speed) * e.stateSpeed;
+            if (!(t1 > e.time && t1 < e.until)) break;
+            e.time = t1;
+        }
+        if (i == count) break;
         Entry& e = animators_[i];
         if (!e.animator || (e.mode == AnimatorUpdateMode::AnimatePhysics) != physicsStep) continue;
-        const float delta = e.mode == AnimatorUpdateMode::UnscaledTime ? unscaled : scaled;
-        if (e.quiet)
-        {
-            const float dt = delta * e.speed;
-            if (dt == 0) continue;
-            const double t1 = e.time + static_cast<double>(dt) * e.stateSpeed;
-            if (t1 > e.time && t1 < e.until)
-            {
-                e.time = t1;
-                continue;
-            }
-        }
+        const float delta = deltaOf(e);
+        if (e.quiet && delta * e.speed == 0) continue; // the play head stands
         e.animator->Advance(delta);
         if (Animator* a = animators_[i].animator) a->OfferQuiet(); // none when an event disabled it
     }

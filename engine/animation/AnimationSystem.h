@@ -57,6 +57,8 @@ private:
     };
     void AdvanceEntries(bool physicsStep, float scaled, float unscaled);
     void DropRemoved();
+    // Keeps the count of entries in AnimatePhysics mode as an entry joins (+1) or leaves (-1) with `mode`.
+    void CountMode(AnimatorUpdateMode mode, int change);
 
     Engine& engine_;
     int hook_ = 0;
@@ -64,6 +66,7 @@ private:
     std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> controllers_;
     std::vector<Entry> animators_;
     bool removedAnimators_ = false;
+    size_t physicsAnimators_ = 0; // live entries advanced by the physics step; the other pass takes the rest
     std::vector<Ref<Animation>> clipPlayers_;
 };
 

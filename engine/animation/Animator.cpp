@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 
 namespace engine
 {
@@ -443,7 +444,11 @@ void Animator::SetSpeed(float speed)
 void Animator::SetUpdateMode(AnimatorUpdateMode mode)
 {
     updateMode_ = mode;
-    if (system_) system_->animators_[entry_].mode = mode;
+    if (!system_) return;
+    AnimationSystem::Entry& e = system_->animators_[entry_];
+    system_->CountMode(e.mode, -1);
+    system_->CountMode(mode, 1);
+    e.mode = mode;
 }
 
 void Animator::Settle()
@@ -472,14 +477,16 @@ void Animator::OfferQuiet()
         if (c.quietState != c.state || c.time < c.quietFrom) return;
         until = c.quietUntil - kTimeEpsilon;
     }
-    // Transitions that wait on parameters alone stay unready until a parameter changes (which settles).
+    // Transitions that wait on parameters alone stay unready until a parameter changes (which settles). The
+    // advance that just ended may have tested them on these values already.
     const auto& params = controller_->parameters();
+    const bool tested = transitionsTested_;
     for (const AnimatorTransition& tr : def.anyStateTransitions)
-        if (tr.hasExitTime ||
-            ((tr.canTransitionToSelf || tr.destination != c.state) && TransitionHolds(tr, values_, params, s, 0, 0)))
+        if (tr.hasExitTime || (!tested && (tr.canTransitionToSelf || tr.destination != c.state) &&
+                               TransitionHolds(tr, values_, params, s, 0, 0)))
             return;
     for (const AnimatorTransition& tr : s.transitions)
-        if (tr.hasExitTime || TransitionHolds(tr, values_, params, s, 0, 0)) return;
+        if (tr.hasExitTime || (!tested && TransitionHolds(tr, values_, params, s, 0, 0))) return;
     e = {this, c.time, until, speed_, s.speed, updateMode_, true};
 }
 
@@ -489,6 +496,7 @@ void Animator::Advance(float deltaSeconds)
     deltaPosition_ = Vector3::zero();
     deltaRotation_ = Quaternion::identity();
     rootDelta_ = {};
+    transitionsTested_ = false;
     const float dt = deltaSeconds * speed_;
     if (!controller_ || dt == 0) return;
     const auto& layers = controller_->layers();
@@ -584,6 +592,7 @@ Animator::Pass Animator::AdvanceLayer(int layer, float dt)
             StartTransition(layer, tr);
             return Pass::Continue;
         }
+    if (layer == 0) transitionsTested_ = true;
     return Pass::Continue;
 }
 
@@ -596,7 +605,7 @@ Animator::Pass Animator::AdvancePlayback(int layer, Playback& p, float dt, RootD
     t1 = t0 + static_cast<double>(dt) * s.speed;
     if (!s.loop) t1 = std::max(0.0, t1); // a held clip stops at its start when played backwards
     p.time = t1;
-    if (motion && s.rootMotion.any())
+    if (motion && s.movesRoot)
     {
         motion->position = s.rootMotion.PositionDelta(static_cast<float>(t0), static_cast<float>(t1), s.length, s.loop);
         motion->euler = s.rootMotion.RotationDelta(static_cast<float>(t0), static_cast<float>(t1), s.length, s.loop);
@@ -692,7 +701,8 @@ void Animator::CallEvent(const AnimatorState& state, const AnimationEvent& event
 {
     // Receivers are resolved once per event and object layout; a call that changes the components leaves the
     // cache to the next event (the list in use stays as it was).
-    const uint32_t version = gameObject().componentsVersion();
+    const SceneObject& object = gameObject();
+    const uint32_t version = object.componentsVersion();
     if ((receiversController_ != controller_.get() || receiversVersion_ != version) && callingEvents_ == 0)
     {
         receivers_.clear();
@@ -700,20 +710,27 @@ void Animator::CallEvent(const AnimatorState& state, const AnimationEvent& event
         receiversVersion_ = version;
     }
     std::vector<Receiver> uncached;
-    const std::vector<Receiver>* receivers = &uncached;
+    std::span<const Receiver> receivers;
     if (receiversController_ == controller_.get() && receiversVersion_ == version)
     {
-        auto [it, added] = receivers_.try_emplace(&event);
-        if (added) it->second = ResolveReceivers(event.function);
-        receivers = &it->second;
+        auto it = std::lower_bound(receivers_.begin(), receivers_.end(), &event,
+                                   [](const EventReceivers& r, const AnimationEvent* e)
+                                   { return std::less<const AnimationEvent*>()(r.event, e); });
+        if (it == receivers_.end() || it->event != &event)
+            it = receivers_.insert(it, {&event, ResolveReceivers(event.function)});
+        receivers = it->receivers; // moving the entries (a nested call adding one) keeps each list's storage
     }
     else
+    {
         uncached = ResolveReceivers(event.function);
+        receivers = uncached;
+    }
     const std::any* arg = event.argument.has_value() ? &event.argument : nullptr;
     bool received = false;
     ++callingEvents_;
-    for (const Receiver& r : *receivers)
-        if (r.behaviour.Get())
+    for (const Receiver& r : receivers)
+        // Components leave an object only with a new layout: until then every listed receiver is alive.
+        if (object.componentsVersion() == version || r.behaviour.Get())
         {
             r.method->call(r.self, arg);
             received = true;

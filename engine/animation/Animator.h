@@ -214,10 +214,16 @@ private:
     mutable std::unordered_set<std::string> reported_;
     // Receivers by event, resolved on first use; valid for receiversController_ and receiversVersion_ (the
     // object's components).
-    std::unordered_map<const AnimationEvent*, std::vector<Receiver>> receivers_;
+    struct EventReceivers
+    {
+        const AnimationEvent* event = nullptr;
+        std::vector<Receiver> receivers;
+    };
+    std::vector<EventReceivers> receivers_; // by event address
     const AnimatorController* receiversController_ = nullptr;
     uint32_t receiversVersion_ = 0;
-    int callingEvents_ = 0; // nested event calls: the cache is kept while one runs
+    int callingEvents_ = 0;          // nested event calls: the cache is kept while one runs
+    bool transitionsTested_ = false; // the last advance tested layer 0's transitions after its events: none ready
     // The system's entry while enabled; it may hold layer 0's play head (see AnimationSystem::Entry).
     AnimationSystem* system_ = nullptr;
     uint32_t entry_ = 0;
