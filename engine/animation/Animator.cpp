@@ -154,6 +154,15 @@ void Animator::SetController(std::string_view name)
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller)
 {
     Settle();
+    ++controllerSets_;
+    if (callingEvents_ > 0)
+    {
+        // One of the old controller's events is running: its states and receivers outlive the call.
+        retiredControllers_.push_back(std::move(controller_));
+        retiredReceivers_.push_back(std::move(receivers_));
+    }
+    else
+        ReleaseRetired();
     controller_ = std::move(controller);
     layers_.clear();
     values_.clear();
@@ -641,11 +650,12 @@ Animator::Pass Animator::FireEvents(int layer, Playback& p, const AnimatorState&
         return at == t0 ? inclusive : at >= lo && at < hi;
     };
     Ref<Animator> self; // made at the first call: an event may destroy the animator
+    const uint32_t controllerSet = controllerSets_;
     const auto fire = [&](const AnimationEvent& e)
     {
         if (!self) self.Reset(this);
         CallEvent(state, e);
-        if (!self || !isActiveAndEnabled()) return Pass::Stop;
+        if (!self || !isActiveAndEnabled() || controllerSets_ != controllerSet) return Pass::Stop;
         return layers_[static_cast<size_t>(layer)].generation == generation ? Pass::Continue : Pass::LayerChanged;
     };
     if (forward)
@@ -701,6 +711,7 @@ void Animator::CallEvent(const AnimatorState& state, const AnimationEvent& event
 {
     // Receivers are resolved once per event and object layout; a call that changes the components leaves the
     // cache to the next event (the list in use stays as it was).
+    if (callingEvents_ == 0) ReleaseRetired();
     const SceneObject& object = gameObject();
     const uint32_t version = object.componentsVersion();
     if ((receiversController_ != controller_.get() || receiversVersion_ != version) && callingEvents_ == 0)
@@ -739,6 +750,12 @@ void Animator::CallEvent(const AnimatorState& state, const AnimationEvent& event
     if (!received && reported_.insert("event:" + event.function).second)
         Log::Warningf("Animator on '{}': event '{}' of state '{}' has no receiver", gameObject().name(), event.function,
                       state.name);
+}
+
+void Animator::ReleaseRetired()
+{
+    retiredReceivers_.clear();
+    retiredControllers_.clear();
 }
 
 bool Animator::Satisfied(const AnimatorTransition& tr, const AnimatorState& source, double t0, double t1) const

@@ -191,6 +191,7 @@ private:
     Pass FireEvents(int layer, Playback& p, const AnimatorState& state, double t0, double t1, bool inclusive);
     static void NoteQuietSpan(Playback& p, const AnimatorState& state, double from);
     void CallEvent(const AnimatorState& state, const AnimationEvent& event);
+    void ReleaseRetired();
     std::vector<Receiver> ResolveReceivers(const std::string& function) const;
     bool Satisfied(const AnimatorTransition& tr, const AnimatorState& source, double t0, double t1) const;
     void StartTransition(int layer, const AnimatorTransition& tr);
@@ -222,7 +223,11 @@ private:
     std::vector<EventReceivers> receivers_; // by event address
     const AnimatorController* receiversController_ = nullptr;
     uint32_t receiversVersion_ = 0;
-    int callingEvents_ = 0;          // nested event calls: the cache is kept while one runs
+    int callingEvents_ = 0; // nested event calls: the cache is kept while one runs
+    // A controller replaced by one of its own events, with its receivers: kept until no event call runs.
+    std::vector<std::shared_ptr<const AnimatorController>> retiredControllers_;
+    std::vector<std::vector<EventReceivers>> retiredReceivers_;
+    uint32_t controllerSets_ = 0;    // counts SetController: an event that replaced the controller ends the pass
     bool transitionsTested_ = false; // the last advance tested layer 0's transitions after its events: none ready
     // The system's entry while enabled; it may hold layer 0's play head (see AnimationSystem::Entry).
     AnimationSystem* system_ = nullptr;

@@ -184,6 +184,21 @@ TEST_F(AnimatorTest, EventThatChangesStateEndsThePass)
     EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("Idle"));
 }
 
+TEST_F(AnimatorTest, EventThatReplacesTheControllerEndsThePassOnTheNewOne)
+{
+    Animator& a = Make();
+    const json idleOnly = {{"layers",
+                            {{{"name", "Base Layer"},
+                              {"defaultState", "Idle"},
+                              {"states", {{{"name", "Idle"}, {"length", 1.0}, {"loop", true}}}}}}}};
+    recorder->onHit = [&] { a.SetController(AnimatorController::Parse(idleOnly, "idle only")); };
+    StepFrames(1, 2.0); // the old controller's states and receivers are gone by the second pass over 0.2 s
+    EXPECT_EQ(Count("r:OnHit"), 1);
+    EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+    StepFrames(2, 0.5);
+    EXPECT_EQ(Count("r:OnHit"), 1);
+}
+
 TEST_F(AnimatorTest, EventWithoutReceiverWarnsOnce)
 {
     Make();
