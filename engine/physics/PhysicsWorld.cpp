@@ -58,10 +58,13 @@ struct ColliderSlot
     SceneObject* object = nullptr; // the collider's object and transform, fixed for its life
     Transform* transform = nullptr;
     uint64_t id = 0;
-    uint64_t listensEpoch = ~0ull; // Impl::listenEpoch when `listens` was found
+    uint64_t listensEpoch = ~0ull; // Impl::listenEpoch when `listens` was last confirmed
     bool listens = false;
-    BodySlot* body = nullptr;       // the body it moves with
-    ObjectRecord* record = nullptr; // the Bullet object that carries its shape
+    bool listensKnown = false; // `listens` was found for the component versions below
+    uint32_t objectVersion = 0, bodyObjectVersion = 0;
+    const SceneObject* bodyObject = nullptr; // the body's object when it is another one
+    BodySlot* body = nullptr;                // the body it moves with
+    ObjectRecord* record = nullptr;          // the Bullet object that carries its shape
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btTriangleMesh> mesh;
     Vector3 offset; // centre in the object's frame, scaled
@@ -732,6 +735,15 @@ struct PhysicsWorld::Impl
     std::vector<PointRef> points;
     uint64_t listenEpoch = 0;
     uint64_t lastSequence = 0;
+    // Contacts are only collected while some collider may have a listener. `listeners` counts the colliders
+    // whose cached `listens` is true; every collider was confirmed at listenersEpoch.
+    int listeners = 0;
+    uint64_t listenersEpoch = ~0ull;
+    bool tracking = true;  // `pairs` holds the touching pairs of the last step
+    bool lastHeard = true; // the last collection had a touch someone listens to
+    // While not tracking: the touching pairs of the last step, taken before the first object left Bullet since.
+    std::vector<PairState> snapshot;
+    bool snapshotTaken = false;
     // Scratch of Diff, kept between steps.
     std::vector<uint32_t> start, cursor;
     std::vector<PointRef> grouped;
@@ -821,6 +833,7 @@ struct PhysicsWorld::Impl
 
     ~Impl()
     {
+        tracking = true; // nothing to keep
         for (auto& c : colliders)
             RemoveOwn(*c);
         for (auto& b : bodies)
@@ -854,6 +867,7 @@ struct PhysicsWorld::Impl
     void Refilter(ObjectRecord& r)
     {
         if (!r.inWorld) return;
+        KeepPairsBeforeRemoval();
         if (r.kind == ObjectRecord::Kind::Body)
         {
             world.removeRigidBody(r.body->body.get());
@@ -931,7 +945,11 @@ struct PhysicsWorld::Impl
 
     void RemoveOwn(ColliderSlot& s)
     {
-        if (s.own && s.ownRecord.inWorld) world.removeCollisionObject(s.own.get());
+        if (s.own && s.ownRecord.inWorld)
+        {
+            KeepPairsBeforeRemoval();
+            world.removeCollisionObject(s.own.get());
+        }
         s.ownRecord.inWorld = false;
         s.own.reset();
     }
@@ -943,6 +961,7 @@ struct PhysicsWorld::Impl
         {
             b.rb->velocity_ = FromBt(b.body->getLinearVelocity());
             b.rb->angularVelocity_ = FromBt(b.body->getAngularVelocity());
+            KeepPairsBeforeRemoval();
             world.removeRigidBody(b.body.get());
             b.record.inWorld = false;
         }
@@ -957,10 +976,18 @@ struct PhysicsWorld::Impl
         MarkDirty(b);
     }
 
+    // Rebuilds the collider and finds at once whether it is heard (so the count of listeners stays known).
     void RebuildCollider(ColliderSlot& s)
     {
-        s.dirty = false;
+        BuildCollider(s);
+        s.listensKnown = false;
         s.listensEpoch = ~0ull;
+        Listens(s);
+    }
+
+    void BuildCollider(ColliderSlot& s)
+    {
+        s.dirty = false;
         cadence[s.index] = kEveryStep;
         Collider& c = *s.collider;
         BodySlot* oldBody = s.record && s.record->kind == ObjectRecord::Kind::Body ? s.record->body : nullptr;
@@ -1385,7 +1412,7 @@ struct PhysicsWorld::Impl
             }
         }
         rb.force_ = rb.torque_ = rb.velocityChange_ = rb.angularImpulse_ = rb.angularVelocityChange_ = Vector3();
-        b.preVelocity = b.kinematic ? Vector3() : FromBt(body.getLinearVelocity());
+        if (b.kinematic) b.preVelocity = Vector3();
     }
 
     static uint8_t CadenceOf(const ColliderSlot& s)
@@ -1458,12 +1485,10 @@ struct PhysicsWorld::Impl
 
     Vector3 VelocityOf(const ColliderSlot* s) const { return s && s->body ? s->body->preVelocity : Vector3(); }
 
-    // The touching pairs of this step (in manifold order) and where their points are.
-    void CollectTouches()
+    // Calls f(c0, c1, manifold, point, whole) for every contact point between two colliders (once per
+    // manifold when `whole`: both sides carry one collider), in manifold order.
+    template <class F> void ForEachContact(F&& f)
     {
-        touches.clear();
-        touchIndex.Clear();
-        points.clear();
         const int n = dispatcher.getNumManifolds();
         for (int i = 0; i < n; ++i)
         {
@@ -1479,27 +1504,121 @@ struct PhysicsWorld::Impl
             const ObjectRecord* r0 = RecordOf(m->getBody0());
             const ObjectRecord* r1 = RecordOf(m->getBody1());
             if (!r0 || !r1) continue;
-            const bool whole = r0->single && r1->single; // every point of the manifold is one pair
+            const bool whole = r0->single && r1->single;
             for (int p = 0; p < (whole ? 1 : count); ++p)
             {
                 const btManifoldPoint& pt = m->getContactPoint(p);
                 ColliderSlot* c0 = r0->ColliderAt(pt.m_index0);
                 ColliderSlot* c1 = r1->ColliderAt(pt.m_index1);
-                if (!c0 || !c1 || c0 == c1) continue;
-                const bool zeroIsA = c0->id < c1->id;
-                const PairKey key{zeroIsA ? c0->id : c1->id, zeroIsA ? c1->id : c0->id};
-                const uint32_t at = touchIndex.FindOrAdd(key, static_cast<uint32_t>(touches.size()));
-                if (at == touches.size())
-                {
-                    ColliderSlot* a = zeroIsA ? c0 : c1;
-                    ColliderSlot* b = zeroIsA ? c1 : c0;
-                    touches.push_back(PairState{key, a, b, c0->trigger || c1->trigger, Listens(*a) || Listens(*b)});
-                }
-                // Points are only gathered for collisions someone will hear of.
-                if (touches[at].heard && !touches[at].trigger)
-                    points.push_back(PointRef{m, whole ? -1 : p, zeroIsA, at});
+                if (c0 && c1 && c0 != c1) f(c0, c1, m, p, whole);
             }
         }
+    }
+
+    // Adds the pair of two touching colliders to `out` unless it is there; returns its index.
+    static uint32_t AddPair(std::vector<PairState>& out, PairTable& index, ColliderSlot* c0, ColliderSlot* c1,
+                            bool& zeroIsA)
+    {
+        zeroIsA = c0->id < c1->id;
+        const PairKey key{zeroIsA ? c0->id : c1->id, zeroIsA ? c1->id : c0->id};
+        const uint32_t at = index.FindOrAdd(key, static_cast<uint32_t>(out.size()));
+        if (at == out.size())
+            out.push_back(PairState{key, zeroIsA ? c0 : c1, zeroIsA ? c1 : c0, c0->trigger || c1->trigger, false});
+        return at;
+    }
+
+    // The touching pairs of this step (in manifold order) and where their points are.
+    void CollectTouches()
+    {
+        touches.clear();
+        touchIndex.Clear();
+        points.clear();
+        lastHeard = false;
+        ForEachContact(
+            [&](ColliderSlot* c0, ColliderSlot* c1, const btPersistentManifold* m, int p, bool whole)
+            {
+                bool zeroIsA = true;
+                const size_t before = touches.size();
+                const uint32_t at = AddPair(touches, touchIndex, c0, c1, zeroIsA);
+                PairState& pair = touches[at];
+                if (touches.size() != before)
+                {
+                    pair.heard = Listens(*pair.a) || Listens(*pair.b);
+                    lastHeard = lastHeard || pair.heard;
+                }
+                // Points are only gathered for collisions someone will hear of.
+                if (pair.heard && !pair.trigger) points.push_back(PointRef{m, whole ? -1 : p, zeroIsA, at});
+            });
+    }
+
+    // The touching pairs as Bullet holds them now, without points.
+    void CollectPairs(std::vector<PairState>& out)
+    {
+        out.clear();
+        PairTable index;
+        ForEachContact(
+            [&](ColliderSlot* c0, ColliderSlot* c1, const btPersistentManifold*, int, bool)
+            {
+                bool zeroIsA = true;
+                AddPair(out, index, c0, c1, zeroIsA);
+            });
+    }
+
+    // Called before an object leaves Bullet (its contacts go with it): while the last step's pairs are not
+    // tracked, they are kept as Bullet holds them, once per step.
+    void KeepPairsBeforeRemoval()
+    {
+        if (tracking || snapshotTaken) return;
+        CollectPairs(snapshot);
+        snapshotTaken = true;
+    }
+
+    // Whether anyone may hear of this step's contacts: confirms every collider when that is unknown and
+    // the last step gave no reason to collect anyway.
+    bool WillCollect()
+    {
+        if (listenersEpoch != listenEpoch && (!tracking || !lastHeard))
+        {
+            for (auto& c : colliders)
+                Listens(*c);
+            listenersEpoch = listenEpoch;
+        }
+        return listenersEpoch != listenEpoch || listeners > 0;
+    }
+
+    // Before a step whose contacts are collected: the last step's pairs (when they were not tracked) and the
+    // bodies' velocities.
+    void BeginCollecting()
+    {
+        if (!tracking)
+        {
+            if (snapshotTaken)
+                pairs.swap(snapshot);
+            else
+                CollectPairs(pairs);
+            pairIndex.Clear();
+            for (uint32_t i = 0; i < pairs.size(); ++i)
+                pairIndex.FindOrAdd(pairs[i].key, i);
+            snapshot.clear();
+            snapshotTaken = false;
+            tracking = true;
+        }
+        for (const auto& slot : bodies)
+        {
+            BodySlot& b = *slot;
+            if (b.record.inWorld && !b.kinematic) b.preVelocity = FromBt(b.body->getLinearVelocity());
+        }
+    }
+
+    // After a step nobody hears of: nothing is tracked until the next collection.
+    void StopTracking()
+    {
+        pairs.clear();
+        pairIndex.Clear();
+        snapshot.clear();
+        snapshotTaken = false;
+        tracking = false;
+        lastHeard = false;
     }
 
     // Whether any behaviour would hear about the collider: one other than the physics components themselves.
@@ -1515,16 +1634,25 @@ struct PhysicsWorld::Impl
         }
         return false;
     }
-    // Cached until a behaviour may have been added anywhere (the engine's creation sequence moved) or the
-    // collider was rebuilt. Removals can only turn listening off, which Receivers sees at delivery.
-    bool Listens(ColliderSlot& s) const
+    // Cached per epoch (moved when a behaviour may have been added anywhere: the engine's creation sequence
+    // moved); across epochs it holds while the components of the collider's and body's objects are the same.
+    bool Listens(ColliderSlot& s)
     {
         if (s.listensEpoch == listenEpoch) return s.listens;
         s.listensEpoch = listenEpoch;
         const SceneObject& o = *s.object;
         const SceneObject* bodyObject = s.body && &s.body->rb->gameObject() != &o ? &s.body->rb->gameObject() : nullptr;
-        s.listens = Listens(o) || (bodyObject && Listens(*bodyObject));
-        return s.listens;
+        if (s.listensKnown && s.objectVersion == o.componentsVersion() && s.bodyObject == bodyObject &&
+            (!bodyObject || s.bodyObjectVersion == bodyObject->componentsVersion()))
+            return s.listens;
+        s.listensKnown = true;
+        s.objectVersion = o.componentsVersion();
+        s.bodyObject = bodyObject;
+        s.bodyObjectVersion = bodyObject ? bodyObject->componentsVersion() : 0;
+        const bool now = Listens(o) || (bodyObject && Listens(*bodyObject));
+        if (now != s.listens) listeners += now ? 1 : -1;
+        s.listens = now;
+        return now;
     }
 
     // Called once per step with the engine's next creation number.
@@ -1621,6 +1749,7 @@ struct PhysicsWorld::Impl
     void ErasePairsOf(uint64_t id)
     {
         const auto gone = [id](const PairState& p) { return p.key.a == id || p.key.b == id; };
+        std::erase_if(snapshot, gone);
         if (std::none_of(pairs.begin(), pairs.end(), gone)) return;
         std::erase_if(pairs, gone);
         pairIndex.Clear();
@@ -1757,11 +1886,17 @@ void PhysicsWorld::Step(float seconds)
     Impl& w = *impl_;
     w.SyncStructure();
     w.SyncPoses(seconds, false);
+    w.AdvanceListenEpoch(engine_.NextSequence());
+    const bool collect = w.WillCollect();
+    if (collect) w.BeginCollecting();
     w.world.stepSimulation(seconds, 0, seconds);
     ++w.steps;
     w.WriteBack();
-
-    w.AdvanceListenEpoch(engine_.NextSequence());
+    if (!collect)
+    {
+        w.StopTracking();
+        return;
+    }
     w.CollectTouches();
     for (const ContactEvent& e : w.Diff())
         Deliver(e);
@@ -1792,6 +1927,7 @@ void PhysicsWorld::RemoveCollider(Collider& collider)
     if (s->record && s->record->kind == ObjectRecord::Kind::Body) w.DetachBody(*s->record->body);
     w.RemoveOwn(*s);
     w.Unwatch(*s);
+    if (s->listens) --w.listeners;
     std::erase(w.dirtyColliders, s);
     w.ErasePairsOf(s->id);
     collider.slot_ = nullptr;
