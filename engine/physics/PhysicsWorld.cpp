@@ -105,6 +105,14 @@ struct BodySlot
     bool dirty = false;
     bool kinematic = false;
     bool badPose = false;
+    // Synced only when its transform reports a change or it is queued (forces, moves, property changes),
+    // unless everyStep: kinematic, parented, with colliders on other objects, or with a bad pose.
+    bool everyStep = true;
+    bool ownSolids = true; // every solid collider is on the body's own object
+    bool queued = false;   // in Impl::toSync
+    bool frequent = false; // in Impl::frequent
+    bool watching = false;
+    int staticWatchers = 0; // static colliders that watch the same transform
     size_t index = 0;
 };
 
@@ -725,6 +733,11 @@ struct PhysicsWorld::Impl
     std::vector<Transform*> moved;
     std::unordered_map<Transform*, int> watchers;
     std::vector<BodySlot*> dirtyBodies;
+    std::vector<BodySlot*> toSync;   // bodies SyncPoses looks at next
+    std::vector<BodySlot*> frequent; // bodies looked at every step (may hold some that no longer need it)
+    std::vector<BodySlot*> moving;   // bodies with a MovePosition/MoveRotation this step
+    std::vector<BodySlot*> writes;   // scratch of WriteBack
+    float lastDt = -1;
     std::array<uint32_t, LayerMask::kLayerCount> rows;
     bool hitTriggers = true;
     Vector3 gravity{0, -9.81f, 0};
@@ -769,10 +782,14 @@ struct PhysicsWorld::Impl
     void LimitAndSweep(btScalar dt)
     {
         shortened.clear();
-        for (const auto& slot : bodies)
+        const auto& dynamic = world.getNonStaticRigidBodies();
+        for (int i = 0; i < dynamic.size(); ++i)
         {
-            BodySlot& b = *slot;
-            if (!b.record.inWorld || b.kinematic || !b.body->isActive()) continue;
+            if (!dynamic[i]->isActive()) continue;
+            const ObjectRecord* rec = RecordOf(dynamic[i]);
+            if (!rec || rec->kind != ObjectRecord::Kind::Body) continue;
+            BodySlot& b = *rec->body;
+            if (!b.record.inWorld || b.kinematic) continue;
             btRigidBody& body = *b.body;
             btVector3 v = body.getLinearVelocity();
             const float limit = b.rb->maxLinearVelocity_;
@@ -910,25 +927,53 @@ struct PhysicsWorld::Impl
         }
     }
 
+    void WatchTransform(Transform& t)
+    {
+        if (++watchers[&t] == 1) t.SetChangeList(&moved);
+    }
+
+    void UnwatchTransform(Transform& t)
+    {
+        const auto it = watchers.find(&t);
+        if (--it->second > 0) return;
+        watchers.erase(it);
+        t.SetChangeList(nullptr);
+        std::erase(moved, &t);
+    }
+
+    // The body on the object itself.
+    static BodySlot* OwnBody(const SceneObject& o)
+    {
+        for (const auto& c : o.components())
+            if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->slot_) return rb->slot_;
+        return nullptr;
+    }
+
     void Watch(ColliderSlot& s)
     {
         if (s.watching) return;
         s.watching = true;
-        if (++watchers[s.transform] == 1) s.transform->SetChangeList(&moved);
+        WatchTransform(*s.transform);
+        if (BodySlot* b = OwnBody(*s.object)) ++b->staticWatchers;
     }
 
     void Unwatch(ColliderSlot& s)
     {
         if (!s.watching) return;
         s.watching = false;
-        const auto it = watchers.find(s.transform);
-        if (--it->second > 0) return;
-        watchers.erase(it);
-        s.transform->SetChangeList(nullptr);
-        std::erase(moved, s.transform);
+        UnwatchTransform(*s.transform);
+        if (BodySlot* b = OwnBody(*s.object)) --b->staticWatchers;
     }
 
-    // Static colliders whose transforms (or layers) changed since the last step take their new pose now.
+    void Queue(BodySlot& b)
+    {
+        if (b.queued) return;
+        b.queued = true;
+        toSync.push_back(&b);
+    }
+
+    // Static colliders whose transforms (or layers) changed since the last step take their new pose now;
+    // bodies so changed are queued.
     void SyncMoved()
     {
         if (moved.empty()) return;
@@ -940,6 +985,8 @@ struct PhysicsWorld::Impl
             for (const auto& c : t->gameObject().components())
                 if (const auto* collider = dynamic_cast<const Collider*>(c.get()); collider && collider->slot_)
                     SyncAndPlace(*collider->slot_);
+                else if (const auto* rb = dynamic_cast<const Rigidbody*>(c.get()); rb && rb->slot_)
+                    Queue(*rb->slot_);
         }
     }
 
@@ -1003,6 +1050,7 @@ struct PhysicsWorld::Impl
 
         if (s.body && !s.trigger)
         {
+            Unwatch(s); // the body's transform reports for it
             MarkDirty(*s.body);
             return;
         }
@@ -1048,7 +1096,10 @@ struct PhysicsWorld::Impl
         world.addCollisionObject(s.own.get(), 1, -1);
         s.ownRecord.inWorld = true;
         s.record = &s.ownRecord;
-        if (!s.body) Watch(s);
+        if (!s.body)
+            Watch(s);
+        else
+            Unwatch(s);
     }
 
     void ApplyGravity(BodySlot& b)
@@ -1177,6 +1228,16 @@ struct PhysicsWorld::Impl
         }
         RefreshRecordBits(b.record);
         CollectSweepShapes(b, locals);
+        b.ownSolids = std::all_of(b.solids.begin(), b.solids.end(),
+                                  [&](const ColliderSlot* s) { return s->object == &rb.gameObject(); });
+        Queue(b);
+        // Looked at every step until its next sync finds otherwise (WriteBack reads kinematic velocities).
+        b.everyStep = true;
+        if (!b.frequent)
+        {
+            b.frequent = true;
+            frequent.push_back(&b);
+        }
 
         const btTransform comPose = bodyPose * btTransform(btQuaternion::getIdentity(), ToBt(b.com));
         if (!b.body)
@@ -1413,6 +1474,13 @@ struct PhysicsWorld::Impl
         }
         rb.force_ = rb.torque_ = rb.velocityChange_ = rb.angularImpulse_ = rb.angularVelocityChange_ = Vector3();
         if (b.kinematic) b.preVelocity = Vector3();
+        if (rb.movePosition_ || rb.moveRotation_) moving.push_back(&b);
+        b.everyStep = b.kinematic || b.badPose || !b.ownSolids || b.transform->parent();
+        if (b.everyStep && !b.frequent)
+        {
+            b.frequent = true;
+            frequent.push_back(&b);
+        }
     }
 
     static uint8_t CadenceOf(const ColliderSlot& s)
@@ -1434,44 +1502,77 @@ struct PhysicsWorld::Impl
         SyncMoved();
         for (size_t i = 0; i < colliders.size(); ++i)
             if (all || cadence[i] == kEveryStep) SyncAndPlace(*colliders[i]);
-        for (size_t i = 0; i < bodies.size(); ++i)
+        if (all || dt != lastDt)
         {
-            Prefetch(i + 2);
-            if (bodies[i]->record.inWorld) SyncBody(*bodies[i], dt);
+            for (const auto& b : bodies)
+                Queue(*b);
+            lastDt = dt;
+        }
+        for (size_t i = 0; i < frequent.size();)
+        {
+            BodySlot& b = *frequent[i];
+            if (!b.everyStep)
+            {
+                b.frequent = false;
+                frequent[i] = frequent.back();
+                frequent.pop_back();
+                continue;
+            }
+            Queue(b);
+            ++i;
+        }
+        // In the bodies' order, as their layer changes re-add them to Bullet.
+        std::vector<BodySlot*> due;
+        due.swap(toSync);
+        std::sort(due.begin(), due.end(), [](const BodySlot* x, const BodySlot* y) { return x->index < y->index; });
+        for (BodySlot* b : due)
+        {
+            b->queued = false;
+            if (b->record.inWorld) SyncBody(*b, dt);
         }
         SyncStructure(); // scale changes found above
     }
 
-    // Bodies and their pieces lie apart in memory: fetch one a little ahead.
-    void Prefetch(size_t i) const
-    {
-        if (i >= bodies.size()) return;
-        const BodySlot& b = *bodies[i];
-        __builtin_prefetch(b.rb);
-        __builtin_prefetch(b.body.get());
-        __builtin_prefetch(b.transform);
-    }
-
+    // Poses of the bodies Bullet moved (awake dynamic ones) and of kinematic bodies moved this step, in the
+    // bodies' order when one of them has a parent (a body below another follows it).
     void WriteBack()
     {
-        for (size_t i = 0; i < bodies.size(); ++i)
+        writes.clear();
+        bool parented = false;
+        for (BodySlot* b : moving)
         {
-            Prefetch(i + 2);
-            BodySlot& b = *bodies[i];
-            Rigidbody& rb = *b.rb;
-            const bool moved = rb.movePosition_ || rb.moveRotation_;
-            rb.movePosition_.reset();
-            rb.moveRotation_.reset();
-            if (!b.record.inWorld || b.badPose) continue;
-            if (b.kinematic)
-            {
-                b.preVelocity = FromBt(b.body->getLinearVelocity());
-                if (!moved) continue;
-            }
-            if (!b.kinematic && !b.body->isActive()) continue;
-            const btTransform& world = b.body->getWorldTransform();
-            const Quaternion rot = FromBt(world.getRotation());
-            const Vector3 pos = b.com == Vector3() ? FromBt(world.getOrigin()) : FromBt(world * ToBt(-b.com));
+            b->rb->movePosition_.reset();
+            b->rb->moveRotation_.reset();
+            if (b->kinematic && b->record.inWorld && !b->badPose) writes.push_back(b);
+        }
+        moving.clear();
+        for (BodySlot* b : frequent)
+            if (b->kinematic && b->record.inWorld && !b->badPose) b->preVelocity = FromBt(b->body->getLinearVelocity());
+        const auto& dynamic = world.getNonStaticRigidBodies();
+        for (int i = 0; i < dynamic.size(); ++i)
+        {
+            const btRigidBody* body = dynamic[i];
+            if (!body->isActive()) continue;
+            const ObjectRecord* rec = RecordOf(body);
+            if (!rec || rec->kind != ObjectRecord::Kind::Body) continue;
+            BodySlot* b = rec->body;
+            if (b->kinematic || b->badPose) continue;
+            writes.push_back(b);
+            parented = parented || b->transform->parent();
+        }
+        for (const BodySlot* b : writes)
+            parented = parented || b->transform->parent();
+        if (parented)
+            std::sort(writes.begin(), writes.end(),
+                      [](const BodySlot* x, const BodySlot* y) { return x->index < y->index; });
+
+        const bool unreported = moved.empty();
+        for (BodySlot* bp : writes)
+        {
+            BodySlot& b = *bp;
+            const btTransform& pose = b.body->getWorldTransform();
+            const Quaternion rot = FromBt(pose.getRotation());
+            const Vector3 pos = b.com == Vector3() ? FromBt(pose.getOrigin()) : FromBt(pose * ToBt(-b.com));
             if (!Finite(pos) || !Finite(rot)) continue;
             Transform& t = *b.transform;
             t.SetPositionAndRotation(pos, rot);
@@ -1479,6 +1580,14 @@ struct PhysicsWorld::Impl
             b.lastPos = back.pos;
             b.lastRot = back.rot;
         }
+        // The bodies need no report of their own writes; static colliders on the same objects do.
+        if (!unreported) return;
+        moved.clear();
+        for (BodySlot* b : writes)
+            if (b->staticWatchers > 0)
+                moved.push_back(b->transform);
+            else
+                b->transform->ChangeTaken();
     }
 
     // ---- Contacts ------------------------------------------------------------------------------------
@@ -1853,7 +1962,10 @@ PhysicsWorld::~PhysicsWorld()
         s->collider->slot_ = nullptr;
     }
     for (auto& b : impl_->bodies)
+    {
+        if (b->watching) impl_->UnwatchTransform(*b->transform);
         b->rb->slot_ = nullptr;
+    }
 }
 
 PhysicsWorld* PhysicsWorld::Current(const char* caller)
@@ -1953,6 +2065,12 @@ void PhysicsWorld::AddBody(Rigidbody& body)
     slot->index = impl_->bodies.size();
     body.slot_ = slot.get();
     impl_->MarkDirty(*slot);
+    impl_->WatchTransform(*slot->transform);
+    slot->watching = true;
+    for (const auto& c : body.gameObject().components())
+        if (const auto* collider = dynamic_cast<const Collider*>(c.get());
+            collider && collider->slot_ && collider->slot_->watching)
+            ++slot->staticWatchers;
     // Colliders below now move with this body.
     for (Collider* c : body.GetComponentsInChildren<Collider>(true))
         if (c->slot_) impl_->MarkDirty(*c->slot_);
@@ -1973,6 +2091,10 @@ void PhysicsWorld::RemoveBody(Rigidbody& body)
             w.MarkDirty(*s);
         }
     std::erase(w.dirtyBodies, b);
+    std::erase(w.toSync, b);
+    std::erase(w.frequent, b);
+    std::erase(w.moving, b);
+    if (b->watching) w.UnwatchTransform(*b->transform);
     body.slot_ = nullptr;
     const size_t at = b->index;
     std::swap(w.bodies[at], w.bodies.back());
@@ -1998,6 +2120,12 @@ void PhysicsWorld::BodyChanged(Rigidbody& body)
     impl_->ApplyMass(*b);
     impl_->ApplyGravity(*b);
     b->body->activate(true);
+    impl_->Queue(*b);
+}
+
+void PhysicsWorld::BodyPending(Rigidbody& body)
+{
+    if (body.slot_) impl_->Queue(*body.slot_);
 }
 
 Rigidbody* PhysicsWorld::AttachedBody(const Collider& collider) const
