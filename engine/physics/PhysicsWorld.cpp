@@ -72,6 +72,7 @@ struct ColliderSlot
     // Its own Bullet object (static colliders and triggers).
     std::unique_ptr<btCollisionObject> own;
     ObjectRecord ownRecord;
+    Ref<Collider> ref; // what hits give back, kept beside the record
     int layer = 0;
     uint32_t layerBit = 1;
     uint32_t collideMask = ~0u;
@@ -315,6 +316,11 @@ bool ChildPairAllowed(const btCollisionShape* s0, const btCollisionShape* s1)
     return (a->layerBit & b->collideMask) != 0;
 }
 
+const ObjectRecord* RecordOf(const btCollisionObject* o)
+{
+    return o ? static_cast<const ObjectRecord*>(o->getUserPointer()) : nullptr;
+}
+
 bool PairAllowed(const ObjectRecord& a, const ObjectRecord& b)
 {
     if (a.body && a.body == b.body) return false;
@@ -324,16 +330,36 @@ bool PairAllowed(const ObjectRecord& a, const ObjectRecord& b)
     return dynamic(a) || dynamic(b);
 }
 
+// What the broadphase and queries need of an object without reaching its record: its layers and the layers
+// it collides with are its proxy's group and mask, and these flags are its user index (objects of ours only;
+// Bullet's default is -1).
+constexpr int kDynamicBody = 1, kHasBody = 2, kTrigger = 4, kSingle = 8; // kSingle: carries one collider
+
+int Group(const ObjectRecord& r)
+{
+    return static_cast<int>(r.layerBits);
+}
+int Mask(const ObjectRecord& r)
+{
+    return static_cast<int>(r.collideMask);
+}
+
+// PairAllowed from the proxies and user indices; the records only for two objects that both move with bodies.
 struct BroadphaseFilter final : btOverlapFilterCallback
 {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override
     {
-        const auto* r0 =
-            static_cast<const ObjectRecord*>(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
-        const auto* r1 =
-            static_cast<const ObjectRecord*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
-        if (!r0 || !r1) return false; // query objects and strays
-        return PairAllowed(*r0, *r1);
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+            return false;
+        const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+        const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        const int k0 = o0->getUserIndex(), k1 = o1->getUserIndex();
+        if (k0 < 0 || k1 < 0) return false; // query objects and strays
+        const int either = k0 | k1;
+        if (!(either & (either & kTrigger ? kHasBody : kDynamicBody))) return false;
+        if ((k0 & kHasBody) && (k1 & kHasBody)) return PairAllowed(*RecordOf(o0), *RecordOf(o1));
+        return true;
     }
 };
 
@@ -494,11 +520,6 @@ struct ContactEvent
     Collision forA, forB;
 };
 
-const ObjectRecord* RecordOf(const btCollisionObject* o)
-{
-    return o ? static_cast<const ObjectRecord*>(o->getUserPointer()) : nullptr;
-}
-
 bool Ignored(const ColliderSlot& slot, const SceneObject* ignore)
 {
     if (ignore)
@@ -509,11 +530,14 @@ bool Ignored(const ColliderSlot& slot, const SceneObject* ignore)
 
 // Whether the broadphase passes an object on to shape tests: every collider it carries being the caster's
 // leaves it out before any contact is worked out.
-bool QueryAccepts(const ObjectRecord* rec, const PhysicsWorld::QueryFilter& f)
+bool QueryAccepts(const btBroadphaseProxy& proxy, const PhysicsWorld::QueryFilter& f)
 {
-    if (!rec || !(rec->layerBits & static_cast<uint32_t>(f.layerMask))) return false;
-    if (!f.hitTriggers && rec->kind == ObjectRecord::Kind::Trigger) return false;
+    const auto* o = static_cast<const btCollisionObject*>(proxy.m_clientObject);
+    const int kind = o->getUserIndex();
+    if (kind < 0 || !(proxy.m_collisionFilterGroup & f.layerMask)) return false;
+    if (!f.hitTriggers && (kind & kTrigger)) return false;
     if (!f.cast || !f.cast->ignore) return true;
+    const ObjectRecord* rec = RecordOf(o);
     if (rec->single) return !Ignored(*rec->single, f.cast->ignore);
     return std::any_of(rec->children.begin(), rec->children.end(),
                        [&](const ColliderSlot* c) { return c && !Ignored(*c, f.cast->ignore); });
@@ -532,8 +556,7 @@ bool QueryAccepts(const ColliderSlot* slot, const PhysicsWorld::QueryFilter& f)
 bool PassToNarrowPhase(const btBroadphaseProxy* proxy, const btCollisionObject* self,
                        const PhysicsWorld::QueryFilter& f, int& passed)
 {
-    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (o == self || !QueryAccepts(RecordOf(o), f)) return false;
+    if (proxy->m_clientObject == self || !QueryAccepts(*proxy, f)) return false;
     ++passed;
     return true;
 }
@@ -567,10 +590,7 @@ struct HitSink
             }
         hits.push_back(Candidate{&slot, point, normal, distance});
     }
-    static RaycastHit Hit(const Candidate& c)
-    {
-        return RaycastHit{c.point, c.normal, c.distance, Ref<Collider>(c.slot->collider)};
-    }
+    static RaycastHit Hit(const Candidate& c) { return RaycastHit{c.point, c.normal, c.distance, c.slot->ref}; }
     bool First(RaycastHit& out) const
     {
         if (!best.slot) return false;
@@ -600,23 +620,59 @@ struct RayCallback final : btCollisionWorld::RayResultCallback
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override
     {
-        const ObjectRecord* rec = RecordOf(r.m_collisionObject);
-        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        const ColliderSlot* slot = rec ? rec->ColliderAt(child) : nullptr;
-        if (!QueryAccepts(slot, filter)) return m_closestHitFraction;
-        const btVector3 n = normalInWorld ? r.m_hitNormalLocal
-                                          : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        const btCollisionObject* o = r.m_collisionObject;
+        const btVector3 n = normalInWorld ? r.m_hitNormalLocal : o->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         const float distance = r.m_hitFraction * length;
-        sink.Add(*slot, FromBt(from.lerp(to, r.m_hitFraction)), Vector3(FromBt(n)).normalized(), distance);
-        m_collisionObject = r.m_collisionObject;
-        if (sink.all) return m_closestHitFraction;
+        // An object of one collider passed the broadphase test as that collider: the nearest hit's collider
+        // and point are worked out once the ray is done.
+        if (!sink.all && !filter.cast && !r.m_localShapeInfo && (o->getUserIndex() & kSingle))
+        {
+            if (!nearest.object || distance < nearest.distance)
+            {
+                nearest = Nearest{o, nullptr, r.m_hitFraction, n, distance};
+                __builtin_prefetch(o->getUserPointer());
+            }
+        }
+        else
+        {
+            const ObjectRecord* rec = RecordOf(o);
+            const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+            const ColliderSlot* slot = rec ? rec->ColliderAt(child) : nullptr;
+            if (!QueryAccepts(slot, filter)) return m_closestHitFraction;
+            if (sink.all)
+            {
+                sink.Add(*slot, FromBt(from.lerp(to, r.m_hitFraction)), Vector3(FromBt(n)).normalized(), distance);
+                m_collisionObject = o;
+                return m_closestHitFraction;
+            }
+            if (!nearest.object || distance < nearest.distance)
+                nearest = Nearest{o, slot, r.m_hitFraction, n, distance};
+        }
+        m_collisionObject = o;
         m_closestHitFraction = r.m_hitFraction;
         return r.m_hitFraction;
     }
+    // The first-hit result into the sink.
+    void Resolve()
+    {
+        if (sink.all || !nearest.object) return;
+        const ColliderSlot* slot = nearest.slot ? nearest.slot : RecordOf(nearest.object)->single;
+        sink.best = HitSink::Candidate{slot, FromBt(from.lerp(to, nearest.fraction)),
+                                       Vector3(FromBt(nearest.normal)).normalized(), nearest.distance};
+    }
+    struct Nearest
+    {
+        const btCollisionObject* object = nullptr;
+        const ColliderSlot* slot = nullptr; // none yet for an object of one collider
+        float fraction = 0;
+        btVector3 normal;
+        float distance = 0;
+    };
     PhysicsWorld::QueryFilter filter;
     float length;
     btVector3 from, to;
     HitSink sink;
+    Nearest nearest;
     mutable int passed = 0;
 };
 
@@ -785,6 +841,7 @@ struct PhysicsWorld::Impl
         const auto& dynamic = world.getNonStaticRigidBodies();
         for (int i = 0; i < dynamic.size(); ++i)
         {
+            PrefetchAhead(dynamic, i);
             if (!dynamic[i]->isActive()) continue;
             const ObjectRecord* rec = RecordOf(dynamic[i]);
             if (!rec || rec->kind != ObjectRecord::Kind::Body) continue;
@@ -888,13 +945,13 @@ struct PhysicsWorld::Impl
         if (r.kind == ObjectRecord::Kind::Body)
         {
             world.removeRigidBody(r.body->body.get());
-            world.addRigidBody(r.body->body.get(), 1, -1);
+            world.addRigidBody(r.body->body.get(), Group(r), Mask(r));
             ApplyGravity(*r.body);
         }
         else
         {
             world.removeCollisionObject(r.object);
-            world.addCollisionObject(r.object, 1, -1);
+            world.addCollisionObject(r.object, Group(r), Mask(r));
         }
     }
 
@@ -1093,7 +1150,8 @@ struct PhysicsWorld::Impl
                                      : Pose(s.pos, s.rot) * btTransform(btQuaternion::getIdentity(), ToBt(s.offset));
         s.own->setWorldTransform(pose);
         s.own->setInterpolationWorldTransform(pose);
-        world.addCollisionObject(s.own.get(), 1, -1);
+        s.own->setUserIndex(kSingle | (s.trigger ? kTrigger : 0) | (s.body ? kHasBody : 0));
+        world.addCollisionObject(s.own.get(), Group(s.ownRecord), Mask(s.ownRecord));
         s.ownRecord.inWorld = true;
         s.record = &s.ownRecord;
         if (!s.body)
@@ -1141,6 +1199,7 @@ struct PhysicsWorld::Impl
             body.forceActivationState(ACTIVE_TAG);
             body.setDeactivationTime(0);
         }
+        body.setUserIndex(kHasBody | (b.kinematic ? 0 : kDynamicBody) | (b.record.single ? kSingle : 0));
         ApplyConstraints(b);
         body.updateInertiaTensor();
         b.dampingDt = -1;
@@ -1259,7 +1318,7 @@ struct PhysicsWorld::Impl
         body.setFriction(m.dynamicFriction);
         body.setRestitution(m.bounciness);
         ApplyMass(b);
-        world.addRigidBody(&body, 1, -1);
+        world.addRigidBody(&body, Group(b.record), Mask(b.record));
         b.record.inWorld = true;
         ApplyGravity(b);
         if (!b.kinematic)
@@ -1533,6 +1592,18 @@ struct PhysicsWorld::Impl
         SyncStructure(); // scale changes found above
     }
 
+    // Bullet's bodies point at our records, which point at the engine's objects: fetch a few bodies ahead.
+    static void PrefetchAhead(const btAlignedObjectArray<btRigidBody*>& bodies, int i)
+    {
+        if (i + 4 < bodies.size()) __builtin_prefetch(bodies[i + 4]->getUserPointer());
+        if (i + 2 < bodies.size())
+            if (const ObjectRecord* rec = RecordOf(bodies[i + 2]); rec && rec->kind == ObjectRecord::Kind::Body)
+            {
+                __builtin_prefetch(rec->body->rb);
+                __builtin_prefetch(rec->body->transform);
+            }
+    }
+
     // Poses of the bodies Bullet moved (awake dynamic ones) and of kinematic bodies moved this step, in the
     // bodies' order when one of them has a parent (a body below another follows it).
     void WriteBack()
@@ -1551,6 +1622,7 @@ struct PhysicsWorld::Impl
         const auto& dynamic = world.getNonStaticRigidBodies();
         for (int i = 0; i < dynamic.size(); ++i)
         {
+            PrefetchAhead(dynamic, i);
             const btRigidBody* body = dynamic[i];
             if (!body->isActive()) continue;
             const ObjectRecord* rec = RecordOf(body);
@@ -1558,7 +1630,6 @@ struct PhysicsWorld::Impl
             BodySlot* b = rec->body;
             if (b->kinematic || b->badPose) continue;
             writes.push_back(b);
-            parented = parented || b->transform->parent();
         }
         for (const BodySlot* b : writes)
             parented = parented || b->transform->parent();
@@ -2021,6 +2092,7 @@ void PhysicsWorld::AddCollider(Collider& collider)
     if (collider.slot_) return;
     auto slot = std::make_unique<ColliderSlot>();
     slot->collider = &collider;
+    slot->ref = Ref<Collider>(&collider);
     slot->object = &collider.gameObject();
     slot->transform = &collider.transform();
     slot->id = collider.instanceId();
@@ -2087,7 +2159,11 @@ void PhysicsWorld::RemoveBody(Rigidbody& body)
         if (s->body == b)
         {
             s->body = nullptr;
-            if (s->own) s->ownRecord.body = nullptr;
+            if (s->own)
+            {
+                s->ownRecord.body = nullptr;
+                s->own->setUserIndex(s->own->getUserIndex() & ~kHasBody);
+            }
             w.MarkDirty(*s);
         }
     std::erase(w.dirtyBodies, b);
@@ -2241,6 +2317,7 @@ void PhysicsWorld::RunRay(const Vector3& origin, const Vector3& direction, float
     cb.from = ToBt(origin);
     cb.to = ToBt(origin + direction * length);
     impl_->world.rayTest(cb.from, cb.to, cb);
+    cb.Resolve();
     impl_->queryPassed = cb.passed;
     *static_cast<HitSink*>(sinkOut) = std::move(cb.sink);
 }
