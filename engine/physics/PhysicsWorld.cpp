@@ -71,8 +71,8 @@ struct ColliderSlot
     float volume = 0;
     // Its own Bullet object (static colliders and triggers).
     std::unique_ptr<btCollisionObject> own;
+    Ref<Collider> ref; // what hits give back, just before the record
     ObjectRecord ownRecord;
-    Ref<Collider> ref; // what hits give back, kept beside the record
     int layer = 0;
     uint32_t layerBit = 1;
     uint32_t collideMask = ~0u;
@@ -530,12 +530,13 @@ bool Ignored(const ColliderSlot& slot, const SceneObject* ignore)
 
 // Whether the broadphase passes an object on to shape tests: every collider it carries being the caster's
 // leaves it out before any contact is worked out.
-bool QueryAccepts(const btBroadphaseProxy& proxy, const PhysicsWorld::QueryFilter& f)
+[[gnu::always_inline]] inline bool QueryAccepts(const btBroadphaseProxy& proxy, const PhysicsWorld::QueryFilter& f)
 {
+    if (!(proxy.m_collisionFilterGroup & f.layerMask)) return false;
+    if (f.hitTriggers && !f.cast) return true; // the world holds objects of ours only
     const auto* o = static_cast<const btCollisionObject*>(proxy.m_clientObject);
     const int kind = o->getUserIndex();
-    if (kind < 0 || !(proxy.m_collisionFilterGroup & f.layerMask)) return false;
-    if (!f.hitTriggers && (kind & kTrigger)) return false;
+    if (kind < 0 || (!f.hitTriggers && (kind & kTrigger))) return false;
     if (!f.cast || !f.cast->ignore) return true;
     const ObjectRecord* rec = RecordOf(o);
     if (rec->single) return !Ignored(*rec->single, f.cast->ignore);
@@ -553,8 +554,8 @@ bool QueryAccepts(const ColliderSlot* slot, const PhysicsWorld::QueryFilter& f)
 }
 
 // The broadphase test of every query callback; counts what it passes on.
-bool PassToNarrowPhase(const btBroadphaseProxy* proxy, const btCollisionObject* self,
-                       const PhysicsWorld::QueryFilter& f, int& passed)
+[[gnu::always_inline]] inline bool PassToNarrowPhase(const btBroadphaseProxy* proxy, const btCollisionObject* self,
+                                                     const PhysicsWorld::QueryFilter& f, int& passed)
 {
     if (proxy->m_clientObject == self || !QueryAccepts(*proxy, f)) return false;
     ++passed;
@@ -594,7 +595,10 @@ struct HitSink
     bool First(RaycastHit& out) const
     {
         if (!best.slot) return false;
-        out = Hit(best);
+        out.point = best.point;
+        out.normal = best.normal;
+        out.distance = best.distance;
+        out.collider = best.slot->ref;
         return true;
     }
     void Into(std::vector<RaycastHit>& out)
@@ -609,9 +613,8 @@ struct HitSink
 
 struct RayCallback final : btCollisionWorld::RayResultCallback
 {
-    RayCallback(const PhysicsWorld::QueryFilter& f, bool all, float length) : filter(f), length(length)
+    RayCallback(const PhysicsWorld::QueryFilter& f, HitSink& sink, float length) : filter(f), length(length), sink(sink)
     {
-        sink.all = all;
         m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override
@@ -630,7 +633,9 @@ struct RayCallback final : btCollisionWorld::RayResultCallback
             if (!nearest.object || distance < nearest.distance)
             {
                 nearest = Nearest{o, nullptr, r.m_hitFraction, n, distance};
+                // The collider and its ref, for when the ray is done.
                 __builtin_prefetch(o->getUserPointer());
+                __builtin_prefetch(static_cast<const char*>(o->getUserPointer()) - sizeof(Ref<Collider>));
             }
         }
         else
@@ -668,10 +673,10 @@ struct RayCallback final : btCollisionWorld::RayResultCallback
         btVector3 normal;
         float distance = 0;
     };
-    PhysicsWorld::QueryFilter filter;
+    const PhysicsWorld::QueryFilter& filter;
     float length;
     btVector3 from, to;
-    HitSink sink;
+    HitSink& sink;
     Nearest nearest;
     mutable int passed = 0;
 };
@@ -2313,13 +2318,14 @@ void PhysicsWorld::RunRay(const Vector3& origin, const Vector3& direction, float
 {
     impl_->SyncStructure();
     const float length = std::min(distance, Physics::kMaxCastDistance);
-    RayCallback cb(filter, all, length);
+    auto& sink = *static_cast<HitSink*>(sinkOut);
+    sink.all = all;
+    RayCallback cb(filter, sink, length);
     cb.from = ToBt(origin);
     cb.to = ToBt(origin + direction * length);
     impl_->world.rayTest(cb.from, cb.to, cb);
     cb.Resolve();
     impl_->queryPassed = cb.passed;
-    *static_cast<HitSink*>(sinkOut) = std::move(cb.sink);
 }
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float distance, const QueryFilter& filter,
