@@ -1044,9 +1044,20 @@ struct PhysicsWorld::Impl
         for (Transform* t : changed)
         {
             t->ChangeTaken();
-            for (const auto& c : t->gameObject().components())
-                if (const auto* collider = dynamic_cast<const Collider*>(c.get()); collider && collider->slot_)
-                    SyncAndPlace(*collider->slot_);
+            const auto& components = t->gameObject().components();
+            const auto collider = [](const std::unique_ptr<Component>& c)
+            {
+                const auto* k = dynamic_cast<const Collider*>(c.get());
+                return k ? k->slot_ : nullptr;
+            };
+            // The colliders when a static one watches the transform (a body alone leaves them to SyncBody).
+            const bool statics = std::any_of(components.begin(), components.end(),
+                                             [&](const auto& c) { return collider(c) && collider(c)->watching; });
+            for (const auto& c : components)
+                if (ColliderSlot* s = collider(c))
+                {
+                    if (statics) SyncAndPlace(*s);
+                }
                 else if (const auto* rb = dynamic_cast<const Rigidbody*>(c.get()); rb && rb->slot_)
                     Queue(*rb->slot_);
         }
