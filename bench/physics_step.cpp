@@ -1,7 +1,7 @@
 // One physics step and ray casts through the engine's physics layer beside the same world driven by Bullet
 // directly, in one run. Scene: 2,000 static boxes on a grid and 300 dynamic bodies dropped onto them, 50 of
 // them rotation-locked continuous-collision capsules (the hero's 1.8 x 0.3).
-// Prints the ratios ours / Bullet at the end (target: the step within 1.10).
+// Prints the ratios ours / Bullet at the end (targets: the step and a cast within 1.05).
 
 #include "bench/Interleaved.h"
 #include "engine/core/Engine.h"
@@ -306,10 +306,11 @@ int main(int argc, char** argv)
         const auto a = gBestNanos.find(ours), b = gBestNanos.find(theirs);
         return a == gBestNanos.end() || b == gBestNanos.end() || b->second <= 0 ? 0.0 : a->second / b->second;
     };
-    std::printf("physics step: engine %.1f us, Bullet %.1f us, ratio %.3f (target <= 1.10)\n",
+    constexpr double kTarget = 1.05;
+    std::printf("physics step (engine %.1f us, Bullet %.1f us) ratio %.3f (target <= %.2f)\n",
                 gBestNanos["step_engine"] / 1000.0, gBestNanos["step_bullet"] / 1000.0,
-                ratio("step_engine", "step_bullet"));
-    std::printf("ray cast: engine %.0f ns, Bullet %.0f ns per cast, ratio %.3f\n", gBestNanos["ray_engine"],
-                gBestNanos["ray_bullet"], ratio("ray_engine", "ray_bullet"));
+                ratio("step_engine", "step_bullet"), kTarget);
+    std::printf("ray cast (engine %.0f ns, Bullet %.0f ns) ratio %.3f (target <= %.2f)\n", gBestNanos["ray_engine"],
+                gBestNanos["ray_bullet"], ratio("ray_engine", "ray_bullet"), kTarget);
     return 0;
 }

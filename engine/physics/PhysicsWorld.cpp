@@ -58,16 +58,20 @@ struct ColliderSlot
     SceneObject* object = nullptr; // the collider's object and transform, fixed for its life
     Transform* transform = nullptr;
     uint64_t id = 0;
-    uint64_t listensEpoch = ~0ull; // Impl::listenEpoch when `listens` was found
+    uint64_t listensEpoch = ~0ull; // Impl::listenEpoch when `listens` was last confirmed
     bool listens = false;
-    BodySlot* body = nullptr;       // the body it moves with
-    ObjectRecord* record = nullptr; // the Bullet object that carries its shape
+    bool listensKnown = false; // `listens` was found for the component versions below
+    uint32_t objectVersion = 0, bodyObjectVersion = 0;
+    const SceneObject* bodyObject = nullptr; // the body's object when it is another one
+    BodySlot* body = nullptr;                // the body it moves with
+    ObjectRecord* record = nullptr;          // the Bullet object that carries its shape
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btTriangleMesh> mesh;
     Vector3 offset; // centre in the object's frame, scaled
     float volume = 0;
     // Its own Bullet object (static colliders and triggers).
     std::unique_ptr<btCollisionObject> own;
+    Ref<Collider> ref; // what hits give back, just before the record
     ObjectRecord ownRecord;
     int layer = 0;
     uint32_t layerBit = 1;
@@ -102,6 +106,14 @@ struct BodySlot
     bool dirty = false;
     bool kinematic = false;
     bool badPose = false;
+    // Synced only when its transform reports a change or it is queued (forces, moves, property changes),
+    // unless everyStep: kinematic, parented, with colliders on other objects, or with a bad pose.
+    bool everyStep = true;
+    bool ownSolids = true; // every solid collider is on the body's own object
+    bool queued = false;   // in Impl::toSync
+    bool frequent = false; // in Impl::frequent
+    bool watching = false;
+    int staticWatchers = 0; // static colliders that watch the same transform
     size_t index = 0;
 };
 
@@ -304,6 +316,11 @@ bool ChildPairAllowed(const btCollisionShape* s0, const btCollisionShape* s1)
     return (a->layerBit & b->collideMask) != 0;
 }
 
+const ObjectRecord* RecordOf(const btCollisionObject* o)
+{
+    return o ? static_cast<const ObjectRecord*>(o->getUserPointer()) : nullptr;
+}
+
 bool PairAllowed(const ObjectRecord& a, const ObjectRecord& b)
 {
     if (a.body && a.body == b.body) return false;
@@ -313,16 +330,36 @@ bool PairAllowed(const ObjectRecord& a, const ObjectRecord& b)
     return dynamic(a) || dynamic(b);
 }
 
+// What the broadphase and queries need of an object without reaching its record: its layers and the layers
+// it collides with are its proxy's group and mask, and these flags are its user index (objects of ours only;
+// Bullet's default is -1).
+constexpr int kDynamicBody = 1, kHasBody = 2, kTrigger = 4, kSingle = 8; // kSingle: carries one collider
+
+int Group(const ObjectRecord& r)
+{
+    return static_cast<int>(r.layerBits);
+}
+int Mask(const ObjectRecord& r)
+{
+    return static_cast<int>(r.collideMask);
+}
+
+// PairAllowed from the proxies and user indices; the records only for two objects that both move with bodies.
 struct BroadphaseFilter final : btOverlapFilterCallback
 {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override
     {
-        const auto* r0 =
-            static_cast<const ObjectRecord*>(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
-        const auto* r1 =
-            static_cast<const ObjectRecord*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
-        if (!r0 || !r1) return false; // query objects and strays
-        return PairAllowed(*r0, *r1);
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+            return false;
+        const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+        const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        const int k0 = o0->getUserIndex(), k1 = o1->getUserIndex();
+        if (k0 < 0 || k1 < 0) return false; // query objects and strays
+        const int either = k0 | k1;
+        if (!(either & (either & kTrigger ? kHasBody : kDynamicBody))) return false;
+        if ((k0 & kHasBody) && (k1 & kHasBody)) return PairAllowed(*RecordOf(o0), *RecordOf(o1));
+        return true;
     }
 };
 
@@ -483,11 +520,6 @@ struct ContactEvent
     Collision forA, forB;
 };
 
-const ObjectRecord* RecordOf(const btCollisionObject* o)
-{
-    return o ? static_cast<const ObjectRecord*>(o->getUserPointer()) : nullptr;
-}
-
 bool Ignored(const ColliderSlot& slot, const SceneObject* ignore)
 {
     if (ignore)
@@ -498,11 +530,15 @@ bool Ignored(const ColliderSlot& slot, const SceneObject* ignore)
 
 // Whether the broadphase passes an object on to shape tests: every collider it carries being the caster's
 // leaves it out before any contact is worked out.
-bool QueryAccepts(const ObjectRecord* rec, const PhysicsWorld::QueryFilter& f)
+[[gnu::always_inline]] inline bool QueryAccepts(const btBroadphaseProxy& proxy, const PhysicsWorld::QueryFilter& f)
 {
-    if (!rec || !(rec->layerBits & static_cast<uint32_t>(f.layerMask))) return false;
-    if (!f.hitTriggers && rec->kind == ObjectRecord::Kind::Trigger) return false;
+    if (!(proxy.m_collisionFilterGroup & f.layerMask)) return false;
+    if (f.hitTriggers && !f.cast) return true; // the world holds objects of ours only
+    const auto* o = static_cast<const btCollisionObject*>(proxy.m_clientObject);
+    const int kind = o->getUserIndex();
+    if (kind < 0 || (!f.hitTriggers && (kind & kTrigger))) return false;
     if (!f.cast || !f.cast->ignore) return true;
+    const ObjectRecord* rec = RecordOf(o);
     if (rec->single) return !Ignored(*rec->single, f.cast->ignore);
     return std::any_of(rec->children.begin(), rec->children.end(),
                        [&](const ColliderSlot* c) { return c && !Ignored(*c, f.cast->ignore); });
@@ -518,11 +554,10 @@ bool QueryAccepts(const ColliderSlot* slot, const PhysicsWorld::QueryFilter& f)
 }
 
 // The broadphase test of every query callback; counts what it passes on.
-bool PassToNarrowPhase(const btBroadphaseProxy* proxy, const btCollisionObject* self,
-                       const PhysicsWorld::QueryFilter& f, int& passed)
+[[gnu::always_inline]] inline bool PassToNarrowPhase(const btBroadphaseProxy* proxy, const btCollisionObject* self,
+                                                     const PhysicsWorld::QueryFilter& f, int& passed)
 {
-    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (o == self || !QueryAccepts(RecordOf(o), f)) return false;
+    if (proxy->m_clientObject == self || !QueryAccepts(*proxy, f)) return false;
     ++passed;
     return true;
 }
@@ -556,14 +591,14 @@ struct HitSink
             }
         hits.push_back(Candidate{&slot, point, normal, distance});
     }
-    static RaycastHit Hit(const Candidate& c)
-    {
-        return RaycastHit{c.point, c.normal, c.distance, Ref<Collider>(c.slot->collider)};
-    }
+    static RaycastHit Hit(const Candidate& c) { return RaycastHit{c.point, c.normal, c.distance, c.slot->ref}; }
     bool First(RaycastHit& out) const
     {
         if (!best.slot) return false;
-        out = Hit(best);
+        out.point = best.point;
+        out.normal = best.normal;
+        out.distance = best.distance;
+        out.collider = best.slot->ref;
         return true;
     }
     void Into(std::vector<RaycastHit>& out)
@@ -578,9 +613,8 @@ struct HitSink
 
 struct RayCallback final : btCollisionWorld::RayResultCallback
 {
-    RayCallback(const PhysicsWorld::QueryFilter& f, bool all, float length) : filter(f), length(length)
+    RayCallback(const PhysicsWorld::QueryFilter& f, HitSink& sink, float length) : filter(f), length(length), sink(sink)
     {
-        sink.all = all;
         m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override
@@ -589,23 +623,61 @@ struct RayCallback final : btCollisionWorld::RayResultCallback
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override
     {
-        const ObjectRecord* rec = RecordOf(r.m_collisionObject);
-        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        const ColliderSlot* slot = rec ? rec->ColliderAt(child) : nullptr;
-        if (!QueryAccepts(slot, filter)) return m_closestHitFraction;
-        const btVector3 n = normalInWorld ? r.m_hitNormalLocal
-                                          : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        const btCollisionObject* o = r.m_collisionObject;
+        const btVector3 n = normalInWorld ? r.m_hitNormalLocal : o->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         const float distance = r.m_hitFraction * length;
-        sink.Add(*slot, FromBt(from.lerp(to, r.m_hitFraction)), Vector3(FromBt(n)).normalized(), distance);
-        m_collisionObject = r.m_collisionObject;
-        if (sink.all) return m_closestHitFraction;
+        // An object of one collider passed the broadphase test as that collider: the nearest hit's collider
+        // and point are worked out once the ray is done.
+        if (!sink.all && !filter.cast && !r.m_localShapeInfo && (o->getUserIndex() & kSingle))
+        {
+            if (!nearest.object || distance < nearest.distance)
+            {
+                nearest = Nearest{o, nullptr, r.m_hitFraction, n, distance};
+                // The collider and its ref, for when the ray is done.
+                __builtin_prefetch(o->getUserPointer());
+                __builtin_prefetch(static_cast<const char*>(o->getUserPointer()) - sizeof(Ref<Collider>));
+            }
+        }
+        else
+        {
+            const ObjectRecord* rec = RecordOf(o);
+            const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+            const ColliderSlot* slot = rec ? rec->ColliderAt(child) : nullptr;
+            if (!QueryAccepts(slot, filter)) return m_closestHitFraction;
+            if (sink.all)
+            {
+                sink.Add(*slot, FromBt(from.lerp(to, r.m_hitFraction)), Vector3(FromBt(n)).normalized(), distance);
+                m_collisionObject = o;
+                return m_closestHitFraction;
+            }
+            if (!nearest.object || distance < nearest.distance)
+                nearest = Nearest{o, slot, r.m_hitFraction, n, distance};
+        }
+        m_collisionObject = o;
         m_closestHitFraction = r.m_hitFraction;
         return r.m_hitFraction;
     }
-    PhysicsWorld::QueryFilter filter;
+    // The first-hit result into the sink.
+    void Resolve()
+    {
+        if (sink.all || !nearest.object) return;
+        const ColliderSlot* slot = nearest.slot ? nearest.slot : RecordOf(nearest.object)->single;
+        sink.best = HitSink::Candidate{slot, FromBt(from.lerp(to, nearest.fraction)),
+                                       Vector3(FromBt(nearest.normal)).normalized(), nearest.distance};
+    }
+    struct Nearest
+    {
+        const btCollisionObject* object = nullptr;
+        const ColliderSlot* slot = nullptr; // none yet for an object of one collider
+        float fraction = 0;
+        btVector3 normal;
+        float distance = 0;
+    };
+    const PhysicsWorld::QueryFilter& filter;
     float length;
     btVector3 from, to;
-    HitSink sink;
+    HitSink& sink;
+    Nearest nearest;
     mutable int passed = 0;
 };
 
@@ -722,6 +794,11 @@ struct PhysicsWorld::Impl
     std::vector<Transform*> moved;
     std::unordered_map<Transform*, int> watchers;
     std::vector<BodySlot*> dirtyBodies;
+    std::vector<BodySlot*> toSync;   // bodies SyncPoses looks at next
+    std::vector<BodySlot*> frequent; // bodies looked at every step (may hold some that no longer need it)
+    std::vector<BodySlot*> moving;   // bodies with a MovePosition/MoveRotation this step
+    std::vector<BodySlot*> writes;   // scratch of WriteBack
+    float lastDt = -1;
     std::array<uint32_t, LayerMask::kLayerCount> rows;
     bool hitTriggers = true;
     Vector3 gravity{0, -9.81f, 0};
@@ -732,6 +809,15 @@ struct PhysicsWorld::Impl
     std::vector<PointRef> points;
     uint64_t listenEpoch = 0;
     uint64_t lastSequence = 0;
+    // Contacts are only collected while some collider may have a listener. `listeners` counts the colliders
+    // whose cached `listens` is true; every collider was confirmed at listenersEpoch.
+    int listeners = 0;
+    uint64_t listenersEpoch = ~0ull;
+    bool tracking = true;  // `pairs` holds the touching pairs of the last step
+    bool lastHeard = true; // the last collection had a touch someone listens to
+    // While not tracking: the touching pairs of the last step, taken before the first object left Bullet since.
+    std::vector<PairState> snapshot;
+    bool snapshotTaken = false;
     // Scratch of Diff, kept between steps.
     std::vector<uint32_t> start, cursor;
     std::vector<PointRef> grouped;
@@ -757,10 +843,15 @@ struct PhysicsWorld::Impl
     void LimitAndSweep(btScalar dt)
     {
         shortened.clear();
-        for (const auto& slot : bodies)
+        const auto& dynamic = world.getNonStaticRigidBodies();
+        for (int i = 0; i < dynamic.size(); ++i)
         {
-            BodySlot& b = *slot;
-            if (!b.record.inWorld || b.kinematic || !b.body->isActive()) continue;
+            PrefetchAhead(dynamic, i);
+            if (!dynamic[i]->isActive()) continue;
+            const ObjectRecord* rec = RecordOf(dynamic[i]);
+            if (!rec || rec->kind != ObjectRecord::Kind::Body) continue;
+            BodySlot& b = *rec->body;
+            if (!b.record.inWorld || b.kinematic) continue;
             btRigidBody& body = *b.body;
             btVector3 v = body.getLinearVelocity();
             const float limit = b.rb->maxLinearVelocity_;
@@ -821,6 +912,7 @@ struct PhysicsWorld::Impl
 
     ~Impl()
     {
+        tracking = true; // nothing to keep
         for (auto& c : colliders)
             RemoveOwn(*c);
         for (auto& b : bodies)
@@ -854,16 +946,17 @@ struct PhysicsWorld::Impl
     void Refilter(ObjectRecord& r)
     {
         if (!r.inWorld) return;
+        KeepPairsBeforeRemoval();
         if (r.kind == ObjectRecord::Kind::Body)
         {
             world.removeRigidBody(r.body->body.get());
-            world.addRigidBody(r.body->body.get(), 1, -1);
+            world.addRigidBody(r.body->body.get(), Group(r), Mask(r));
             ApplyGravity(*r.body);
         }
         else
         {
             world.removeCollisionObject(r.object);
-            world.addCollisionObject(r.object, 1, -1);
+            world.addCollisionObject(r.object, Group(r), Mask(r));
         }
     }
 
@@ -896,25 +989,53 @@ struct PhysicsWorld::Impl
         }
     }
 
+    void WatchTransform(Transform& t)
+    {
+        if (++watchers[&t] == 1) t.SetChangeList(&moved);
+    }
+
+    void UnwatchTransform(Transform& t)
+    {
+        const auto it = watchers.find(&t);
+        if (--it->second > 0) return;
+        watchers.erase(it);
+        t.SetChangeList(nullptr);
+        std::erase(moved, &t);
+    }
+
+    // The body on the object itself.
+    static BodySlot* OwnBody(const SceneObject& o)
+    {
+        for (const auto& c : o.components())
+            if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->slot_) return rb->slot_;
+        return nullptr;
+    }
+
     void Watch(ColliderSlot& s)
     {
         if (s.watching) return;
         s.watching = true;
-        if (++watchers[s.transform] == 1) s.transform->SetChangeList(&moved);
+        WatchTransform(*s.transform);
+        if (BodySlot* b = OwnBody(*s.object)) ++b->staticWatchers;
     }
 
     void Unwatch(ColliderSlot& s)
     {
         if (!s.watching) return;
         s.watching = false;
-        const auto it = watchers.find(s.transform);
-        if (--it->second > 0) return;
-        watchers.erase(it);
-        s.transform->SetChangeList(nullptr);
-        std::erase(moved, s.transform);
+        UnwatchTransform(*s.transform);
+        if (BodySlot* b = OwnBody(*s.object)) --b->staticWatchers;
     }
 
-    // Static colliders whose transforms (or layers) changed since the last step take their new pose now.
+    void Queue(BodySlot& b)
+    {
+        if (b.queued) return;
+        b.queued = true;
+        toSync.push_back(&b);
+    }
+
+    // Static colliders whose transforms (or layers) changed since the last step take their new pose now;
+    // bodies so changed are queued.
     void SyncMoved()
     {
         if (moved.empty()) return;
@@ -923,15 +1044,32 @@ struct PhysicsWorld::Impl
         for (Transform* t : changed)
         {
             t->ChangeTaken();
-            for (const auto& c : t->gameObject().components())
-                if (const auto* collider = dynamic_cast<const Collider*>(c.get()); collider && collider->slot_)
-                    SyncAndPlace(*collider->slot_);
+            const auto& components = t->gameObject().components();
+            const auto collider = [](const std::unique_ptr<Component>& c)
+            {
+                const auto* k = dynamic_cast<const Collider*>(c.get());
+                return k ? k->slot_ : nullptr;
+            };
+            // The colliders when a static one watches the transform (a body alone leaves them to SyncBody).
+            const bool statics = std::any_of(components.begin(), components.end(),
+                                             [&](const auto& c) { return collider(c) && collider(c)->watching; });
+            for (const auto& c : components)
+                if (ColliderSlot* s = collider(c))
+                {
+                    if (statics) SyncAndPlace(*s);
+                }
+                else if (const auto* rb = dynamic_cast<const Rigidbody*>(c.get()); rb && rb->slot_)
+                    Queue(*rb->slot_);
         }
     }
 
     void RemoveOwn(ColliderSlot& s)
     {
-        if (s.own && s.ownRecord.inWorld) world.removeCollisionObject(s.own.get());
+        if (s.own && s.ownRecord.inWorld)
+        {
+            KeepPairsBeforeRemoval();
+            world.removeCollisionObject(s.own.get());
+        }
         s.ownRecord.inWorld = false;
         s.own.reset();
     }
@@ -943,6 +1081,7 @@ struct PhysicsWorld::Impl
         {
             b.rb->velocity_ = FromBt(b.body->getLinearVelocity());
             b.rb->angularVelocity_ = FromBt(b.body->getAngularVelocity());
+            KeepPairsBeforeRemoval();
             world.removeRigidBody(b.body.get());
             b.record.inWorld = false;
         }
@@ -957,10 +1096,18 @@ struct PhysicsWorld::Impl
         MarkDirty(b);
     }
 
+    // Rebuilds the collider and finds at once whether it is heard (so the count of listeners stays known).
     void RebuildCollider(ColliderSlot& s)
     {
-        s.dirty = false;
+        BuildCollider(s);
+        s.listensKnown = false;
         s.listensEpoch = ~0ull;
+        Listens(s);
+    }
+
+    void BuildCollider(ColliderSlot& s)
+    {
+        s.dirty = false;
         cadence[s.index] = kEveryStep;
         Collider& c = *s.collider;
         BodySlot* oldBody = s.record && s.record->kind == ObjectRecord::Kind::Body ? s.record->body : nullptr;
@@ -976,6 +1123,7 @@ struct PhysicsWorld::Impl
 
         if (s.body && !s.trigger)
         {
+            Unwatch(s); // the body's transform reports for it
             MarkDirty(*s.body);
             return;
         }
@@ -1018,10 +1166,14 @@ struct PhysicsWorld::Impl
                                      : Pose(s.pos, s.rot) * btTransform(btQuaternion::getIdentity(), ToBt(s.offset));
         s.own->setWorldTransform(pose);
         s.own->setInterpolationWorldTransform(pose);
-        world.addCollisionObject(s.own.get(), 1, -1);
+        s.own->setUserIndex(kSingle | (s.trigger ? kTrigger : 0) | (s.body ? kHasBody : 0));
+        world.addCollisionObject(s.own.get(), Group(s.ownRecord), Mask(s.ownRecord));
         s.ownRecord.inWorld = true;
         s.record = &s.ownRecord;
-        if (!s.body) Watch(s);
+        if (!s.body)
+            Watch(s);
+        else
+            Unwatch(s);
     }
 
     void ApplyGravity(BodySlot& b)
@@ -1063,6 +1215,7 @@ struct PhysicsWorld::Impl
             body.forceActivationState(ACTIVE_TAG);
             body.setDeactivationTime(0);
         }
+        body.setUserIndex(kHasBody | (b.kinematic ? 0 : kDynamicBody) | (b.record.single ? kSingle : 0));
         ApplyConstraints(b);
         body.updateInertiaTensor();
         b.dampingDt = -1;
@@ -1150,6 +1303,16 @@ struct PhysicsWorld::Impl
         }
         RefreshRecordBits(b.record);
         CollectSweepShapes(b, locals);
+        b.ownSolids = std::all_of(b.solids.begin(), b.solids.end(),
+                                  [&](const ColliderSlot* s) { return s->object == &rb.gameObject(); });
+        Queue(b);
+        // Looked at every step until its next sync finds otherwise (WriteBack reads kinematic velocities).
+        b.everyStep = true;
+        if (!b.frequent)
+        {
+            b.frequent = true;
+            frequent.push_back(&b);
+        }
 
         const btTransform comPose = bodyPose * btTransform(btQuaternion::getIdentity(), ToBt(b.com));
         if (!b.body)
@@ -1171,7 +1334,7 @@ struct PhysicsWorld::Impl
         body.setFriction(m.dynamicFriction);
         body.setRestitution(m.bounciness);
         ApplyMass(b);
-        world.addRigidBody(&body, 1, -1);
+        world.addRigidBody(&body, Group(b.record), Mask(b.record));
         b.record.inWorld = true;
         ApplyGravity(b);
         if (!b.kinematic)
@@ -1385,7 +1548,14 @@ struct PhysicsWorld::Impl
             }
         }
         rb.force_ = rb.torque_ = rb.velocityChange_ = rb.angularImpulse_ = rb.angularVelocityChange_ = Vector3();
-        b.preVelocity = b.kinematic ? Vector3() : FromBt(body.getLinearVelocity());
+        if (b.kinematic) b.preVelocity = Vector3();
+        if (rb.movePosition_ || rb.moveRotation_) moving.push_back(&b);
+        b.everyStep = b.kinematic || b.badPose || !b.ownSolids || b.transform->parent();
+        if (b.everyStep && !b.frequent)
+        {
+            b.frequent = true;
+            frequent.push_back(&b);
+        }
     }
 
     static uint8_t CadenceOf(const ColliderSlot& s)
@@ -1407,44 +1577,89 @@ struct PhysicsWorld::Impl
         SyncMoved();
         for (size_t i = 0; i < colliders.size(); ++i)
             if (all || cadence[i] == kEveryStep) SyncAndPlace(*colliders[i]);
-        for (size_t i = 0; i < bodies.size(); ++i)
+        if (all || dt != lastDt)
         {
-            Prefetch(i + 2);
-            if (bodies[i]->record.inWorld) SyncBody(*bodies[i], dt);
+            for (const auto& b : bodies)
+                Queue(*b);
+            lastDt = dt;
+        }
+        for (size_t i = 0; i < frequent.size();)
+        {
+            BodySlot& b = *frequent[i];
+            if (!b.everyStep)
+            {
+                b.frequent = false;
+                frequent[i] = frequent.back();
+                frequent.pop_back();
+                continue;
+            }
+            Queue(b);
+            ++i;
+        }
+        // In the bodies' order, as their layer changes re-add them to Bullet.
+        std::vector<BodySlot*> due;
+        due.swap(toSync);
+        std::sort(due.begin(), due.end(), [](const BodySlot* x, const BodySlot* y) { return x->index < y->index; });
+        for (BodySlot* b : due)
+        {
+            b->queued = false;
+            if (b->record.inWorld) SyncBody(*b, dt);
         }
         SyncStructure(); // scale changes found above
     }
 
-    // Bodies and their pieces lie apart in memory: fetch one a little ahead.
-    void Prefetch(size_t i) const
+    // Bullet's bodies point at our records, which point at the engine's objects: fetch a few bodies ahead.
+    static void PrefetchAhead(const btAlignedObjectArray<btRigidBody*>& bodies, int i)
     {
-        if (i >= bodies.size()) return;
-        const BodySlot& b = *bodies[i];
-        __builtin_prefetch(b.rb);
-        __builtin_prefetch(b.body.get());
-        __builtin_prefetch(b.transform);
+        if (i + 4 < bodies.size()) __builtin_prefetch(bodies[i + 4]->getUserPointer());
+        if (i + 2 < bodies.size())
+            if (const ObjectRecord* rec = RecordOf(bodies[i + 2]); rec && rec->kind == ObjectRecord::Kind::Body)
+            {
+                __builtin_prefetch(rec->body->rb);
+                __builtin_prefetch(rec->body->transform);
+            }
     }
 
+    // Poses of the bodies Bullet moved (awake dynamic ones) and of kinematic bodies moved this step, in the
+    // bodies' order when one of them has a parent (a body below another follows it).
     void WriteBack()
     {
-        for (size_t i = 0; i < bodies.size(); ++i)
+        writes.clear();
+        bool parented = false;
+        for (BodySlot* b : moving)
         {
-            Prefetch(i + 2);
-            BodySlot& b = *bodies[i];
-            Rigidbody& rb = *b.rb;
-            const bool moved = rb.movePosition_ || rb.moveRotation_;
-            rb.movePosition_.reset();
-            rb.moveRotation_.reset();
-            if (!b.record.inWorld || b.badPose) continue;
-            if (b.kinematic)
-            {
-                b.preVelocity = FromBt(b.body->getLinearVelocity());
-                if (!moved) continue;
-            }
-            if (!b.kinematic && !b.body->isActive()) continue;
-            const btTransform& world = b.body->getWorldTransform();
-            const Quaternion rot = FromBt(world.getRotation());
-            const Vector3 pos = b.com == Vector3() ? FromBt(world.getOrigin()) : FromBt(world * ToBt(-b.com));
+            b->rb->movePosition_.reset();
+            b->rb->moveRotation_.reset();
+            if (b->kinematic && b->record.inWorld && !b->badPose) writes.push_back(b);
+        }
+        moving.clear();
+        for (BodySlot* b : frequent)
+            if (b->kinematic && b->record.inWorld && !b->badPose) b->preVelocity = FromBt(b->body->getLinearVelocity());
+        const auto& dynamic = world.getNonStaticRigidBodies();
+        for (int i = 0; i < dynamic.size(); ++i)
+        {
+            PrefetchAhead(dynamic, i);
+            const btRigidBody* body = dynamic[i];
+            if (!body->isActive()) continue;
+            const ObjectRecord* rec = RecordOf(body);
+            if (!rec || rec->kind != ObjectRecord::Kind::Body) continue;
+            BodySlot* b = rec->body;
+            if (b->kinematic || b->badPose) continue;
+            writes.push_back(b);
+        }
+        for (const BodySlot* b : writes)
+            parented = parented || b->transform->parent();
+        if (parented)
+            std::sort(writes.begin(), writes.end(),
+                      [](const BodySlot* x, const BodySlot* y) { return x->index < y->index; });
+
+        const bool unreported = moved.empty();
+        for (BodySlot* bp : writes)
+        {
+            BodySlot& b = *bp;
+            const btTransform& pose = b.body->getWorldTransform();
+            const Quaternion rot = FromBt(pose.getRotation());
+            const Vector3 pos = b.com == Vector3() ? FromBt(pose.getOrigin()) : FromBt(pose * ToBt(-b.com));
             if (!Finite(pos) || !Finite(rot)) continue;
             Transform& t = *b.transform;
             t.SetPositionAndRotation(pos, rot);
@@ -1452,18 +1667,24 @@ struct PhysicsWorld::Impl
             b.lastPos = back.pos;
             b.lastRot = back.rot;
         }
+        // The bodies need no report of their own writes; static colliders on the same objects do.
+        if (!unreported) return;
+        moved.clear();
+        for (BodySlot* b : writes)
+            if (b->staticWatchers > 0)
+                moved.push_back(b->transform);
+            else
+                b->transform->ChangeTaken();
     }
 
     // ---- Contacts ------------------------------------------------------------------------------------
 
     Vector3 VelocityOf(const ColliderSlot* s) const { return s && s->body ? s->body->preVelocity : Vector3(); }
 
-    // The touching pairs of this step (in manifold order) and where their points are.
-    void CollectTouches()
+    // Calls f(c0, c1, manifold, point, whole) for every contact point between two colliders (once per
+    // manifold when `whole`: both sides carry one collider), in manifold order.
+    template <class F> void ForEachContact(F&& f)
     {
-        touches.clear();
-        touchIndex.Clear();
-        points.clear();
         const int n = dispatcher.getNumManifolds();
         for (int i = 0; i < n; ++i)
         {
@@ -1479,27 +1700,121 @@ struct PhysicsWorld::Impl
             const ObjectRecord* r0 = RecordOf(m->getBody0());
             const ObjectRecord* r1 = RecordOf(m->getBody1());
             if (!r0 || !r1) continue;
-            const bool whole = r0->single && r1->single; // every point of the manifold is one pair
+            const bool whole = r0->single && r1->single;
             for (int p = 0; p < (whole ? 1 : count); ++p)
             {
                 const btManifoldPoint& pt = m->getContactPoint(p);
                 ColliderSlot* c0 = r0->ColliderAt(pt.m_index0);
                 ColliderSlot* c1 = r1->ColliderAt(pt.m_index1);
-                if (!c0 || !c1 || c0 == c1) continue;
-                const bool zeroIsA = c0->id < c1->id;
-                const PairKey key{zeroIsA ? c0->id : c1->id, zeroIsA ? c1->id : c0->id};
-                const uint32_t at = touchIndex.FindOrAdd(key, static_cast<uint32_t>(touches.size()));
-                if (at == touches.size())
-                {
-                    ColliderSlot* a = zeroIsA ? c0 : c1;
-                    ColliderSlot* b = zeroIsA ? c1 : c0;
-                    touches.push_back(PairState{key, a, b, c0->trigger || c1->trigger, Listens(*a) || Listens(*b)});
-                }
-                // Points are only gathered for collisions someone will hear of.
-                if (touches[at].heard && !touches[at].trigger)
-                    points.push_back(PointRef{m, whole ? -1 : p, zeroIsA, at});
+                if (c0 && c1 && c0 != c1) f(c0, c1, m, p, whole);
             }
         }
+    }
+
+    // Adds the pair of two touching colliders to `out` unless it is there; returns its index.
+    static uint32_t AddPair(std::vector<PairState>& out, PairTable& index, ColliderSlot* c0, ColliderSlot* c1,
+                            bool& zeroIsA)
+    {
+        zeroIsA = c0->id < c1->id;
+        const PairKey key{zeroIsA ? c0->id : c1->id, zeroIsA ? c1->id : c0->id};
+        const uint32_t at = index.FindOrAdd(key, static_cast<uint32_t>(out.size()));
+        if (at == out.size())
+            out.push_back(PairState{key, zeroIsA ? c0 : c1, zeroIsA ? c1 : c0, c0->trigger || c1->trigger, false});
+        return at;
+    }
+
+    // The touching pairs of this step (in manifold order) and where their points are.
+    void CollectTouches()
+    {
+        touches.clear();
+        touchIndex.Clear();
+        points.clear();
+        lastHeard = false;
+        ForEachContact(
+            [&](ColliderSlot* c0, ColliderSlot* c1, const btPersistentManifold* m, int p, bool whole)
+            {
+                bool zeroIsA = true;
+                const size_t before = touches.size();
+                const uint32_t at = AddPair(touches, touchIndex, c0, c1, zeroIsA);
+                PairState& pair = touches[at];
+                if (touches.size() != before)
+                {
+                    pair.heard = Listens(*pair.a) || Listens(*pair.b);
+                    lastHeard = lastHeard || pair.heard;
+                }
+                // Points are only gathered for collisions someone will hear of.
+                if (pair.heard && !pair.trigger) points.push_back(PointRef{m, whole ? -1 : p, zeroIsA, at});
+            });
+    }
+
+    // The touching pairs as Bullet holds them now, without points.
+    void CollectPairs(std::vector<PairState>& out)
+    {
+        out.clear();
+        PairTable index;
+        ForEachContact(
+            [&](ColliderSlot* c0, ColliderSlot* c1, const btPersistentManifold*, int, bool)
+            {
+                bool zeroIsA = true;
+                AddPair(out, index, c0, c1, zeroIsA);
+            });
+    }
+
+    // Called before an object leaves Bullet (its contacts go with it): while the last step's pairs are not
+    // tracked, they are kept as Bullet holds them, once per step.
+    void KeepPairsBeforeRemoval()
+    {
+        if (tracking || snapshotTaken) return;
+        CollectPairs(snapshot);
+        snapshotTaken = true;
+    }
+
+    // Whether anyone may hear of this step's contacts: confirms every collider when that is unknown and
+    // the last step gave no reason to collect anyway.
+    bool WillCollect()
+    {
+        if (listenersEpoch != listenEpoch && (!tracking || !lastHeard))
+        {
+            for (auto& c : colliders)
+                Listens(*c);
+            listenersEpoch = listenEpoch;
+        }
+        return listenersEpoch != listenEpoch || listeners > 0;
+    }
+
+    // Before a step whose contacts are collected: the last step's pairs (when they were not tracked) and the
+    // bodies' velocities.
+    void BeginCollecting()
+    {
+        if (!tracking)
+        {
+            if (snapshotTaken)
+                pairs.swap(snapshot);
+            else
+                CollectPairs(pairs);
+            pairIndex.Clear();
+            for (uint32_t i = 0; i < pairs.size(); ++i)
+                pairIndex.FindOrAdd(pairs[i].key, i);
+            snapshot.clear();
+            snapshotTaken = false;
+            tracking = true;
+        }
+        for (const auto& slot : bodies)
+        {
+            BodySlot& b = *slot;
+            if (b.record.inWorld && !b.kinematic) b.preVelocity = FromBt(b.body->getLinearVelocity());
+        }
+    }
+
+    // After a step nobody hears of: nothing is tracked until the next collection.
+    void StopTracking()
+    {
+        pairs.clear();
+        pairIndex.Clear();
+        snapshot.clear();
+        snapshotTaken = false;
+        tracking = false;
+        lastHeard = false;
     }
 
     // Whether any behaviour would hear about the collider: one other than the physics components themselves.
@@ -1515,16 +1830,25 @@ struct PhysicsWorld::Impl
         }
         return false;
     }
-    // Cached until a behaviour may have been added anywhere (the engine's creation sequence moved) or the
-    // collider was rebuilt. Removals can only turn listening off, which Receivers sees at delivery.
-    bool Listens(ColliderSlot& s) const
+    // Cached per epoch (moved when a behaviour may have been added anywhere: the engine's creation sequence
+    // moved); across epochs it holds while the components of the collider's and body's objects are the same.
+    bool Listens(ColliderSlot& s)
     {
         if (s.listensEpoch == listenEpoch) return s.listens;
         s.listensEpoch = listenEpoch;
         const SceneObject& o = *s.object;
         const SceneObject* bodyObject = s.body && &s.body->rb->gameObject() != &o ? &s.body->rb->gameObject() : nullptr;
-        s.listens = Listens(o) || (bodyObject && Listens(*bodyObject));
-        return s.listens;
+        if (s.listensKnown && s.objectVersion == o.componentsVersion() && s.bodyObject == bodyObject &&
+            (!bodyObject || s.bodyObjectVersion == bodyObject->componentsVersion()))
+            return s.listens;
+        s.listensKnown = true;
+        s.objectVersion = o.componentsVersion();
+        s.bodyObject = bodyObject;
+        s.bodyObjectVersion = bodyObject ? bodyObject->componentsVersion() : 0;
+        const bool now = Listens(o) || (bodyObject && Listens(*bodyObject));
+        if (now != s.listens) listeners += now ? 1 : -1;
+        s.listens = now;
+        return now;
     }
 
     // Called once per step with the engine's next creation number.
@@ -1621,6 +1945,7 @@ struct PhysicsWorld::Impl
     void ErasePairsOf(uint64_t id)
     {
         const auto gone = [id](const PairState& p) { return p.key.a == id || p.key.b == id; };
+        std::erase_if(snapshot, gone);
         if (std::none_of(pairs.begin(), pairs.end(), gone)) return;
         std::erase_if(pairs, gone);
         pairIndex.Clear();
@@ -1724,7 +2049,10 @@ PhysicsWorld::~PhysicsWorld()
         s->collider->slot_ = nullptr;
     }
     for (auto& b : impl_->bodies)
+    {
+        if (b->watching) impl_->UnwatchTransform(*b->transform);
         b->rb->slot_ = nullptr;
+    }
 }
 
 PhysicsWorld* PhysicsWorld::Current(const char* caller)
@@ -1757,11 +2085,17 @@ void PhysicsWorld::Step(float seconds)
     Impl& w = *impl_;
     w.SyncStructure();
     w.SyncPoses(seconds, false);
+    w.AdvanceListenEpoch(engine_.NextSequence());
+    const bool collect = w.WillCollect();
+    if (collect) w.BeginCollecting();
     w.world.stepSimulation(seconds, 0, seconds);
     ++w.steps;
     w.WriteBack();
-
-    w.AdvanceListenEpoch(engine_.NextSequence());
+    if (!collect)
+    {
+        w.StopTracking();
+        return;
+    }
     w.CollectTouches();
     for (const ContactEvent& e : w.Diff())
         Deliver(e);
@@ -1774,6 +2108,7 @@ void PhysicsWorld::AddCollider(Collider& collider)
     if (collider.slot_) return;
     auto slot = std::make_unique<ColliderSlot>();
     slot->collider = &collider;
+    slot->ref = Ref<Collider>(&collider);
     slot->object = &collider.gameObject();
     slot->transform = &collider.transform();
     slot->id = collider.instanceId();
@@ -1792,6 +2127,7 @@ void PhysicsWorld::RemoveCollider(Collider& collider)
     if (s->record && s->record->kind == ObjectRecord::Kind::Body) w.DetachBody(*s->record->body);
     w.RemoveOwn(*s);
     w.Unwatch(*s);
+    if (s->listens) --w.listeners;
     std::erase(w.dirtyColliders, s);
     w.ErasePairsOf(s->id);
     collider.slot_ = nullptr;
@@ -1817,6 +2153,12 @@ void PhysicsWorld::AddBody(Rigidbody& body)
     slot->index = impl_->bodies.size();
     body.slot_ = slot.get();
     impl_->MarkDirty(*slot);
+    impl_->WatchTransform(*slot->transform);
+    slot->watching = true;
+    for (const auto& c : body.gameObject().components())
+        if (const auto* collider = dynamic_cast<const Collider*>(c.get());
+            collider && collider->slot_ && collider->slot_->watching)
+            ++slot->staticWatchers;
     // Colliders below now move with this body.
     for (Collider* c : body.GetComponentsInChildren<Collider>(true))
         if (c->slot_) impl_->MarkDirty(*c->slot_);
@@ -1833,10 +2175,18 @@ void PhysicsWorld::RemoveBody(Rigidbody& body)
         if (s->body == b)
         {
             s->body = nullptr;
-            if (s->own) s->ownRecord.body = nullptr;
+            if (s->own)
+            {
+                s->ownRecord.body = nullptr;
+                s->own->setUserIndex(s->own->getUserIndex() & ~kHasBody);
+            }
             w.MarkDirty(*s);
         }
     std::erase(w.dirtyBodies, b);
+    std::erase(w.toSync, b);
+    std::erase(w.frequent, b);
+    std::erase(w.moving, b);
+    if (b->watching) w.UnwatchTransform(*b->transform);
     body.slot_ = nullptr;
     const size_t at = b->index;
     std::swap(w.bodies[at], w.bodies.back());
@@ -1862,6 +2212,12 @@ void PhysicsWorld::BodyChanged(Rigidbody& body)
     impl_->ApplyMass(*b);
     impl_->ApplyGravity(*b);
     b->body->activate(true);
+    impl_->Queue(*b);
+}
+
+void PhysicsWorld::BodyPending(Rigidbody& body)
+{
+    if (body.slot_) impl_->Queue(*body.slot_);
 }
 
 Rigidbody* PhysicsWorld::AttachedBody(const Collider& collider) const
@@ -1973,12 +2329,14 @@ void PhysicsWorld::RunRay(const Vector3& origin, const Vector3& direction, float
 {
     impl_->SyncStructure();
     const float length = std::min(distance, Physics::kMaxCastDistance);
-    RayCallback cb(filter, all, length);
+    auto& sink = *static_cast<HitSink*>(sinkOut);
+    sink.all = all;
+    RayCallback cb(filter, sink, length);
     cb.from = ToBt(origin);
     cb.to = ToBt(origin + direction * length);
     impl_->world.rayTest(cb.from, cb.to, cb);
+    cb.Resolve();
     impl_->queryPassed = cb.passed;
-    *static_cast<HitSink*>(sinkOut) = std::move(cb.sink);
 }
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float distance, const QueryFilter& filter,

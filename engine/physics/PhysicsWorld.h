@@ -38,6 +38,8 @@ public:
     void AddBody(Rigidbody& body);
     void RemoveBody(Rigidbody& body);
     void BodyChanged(Rigidbody& body);
+    // The body has forces or a move for the next step.
+    void BodyPending(Rigidbody& body);
     Rigidbody* AttachedBody(const Collider& collider) const;
 
     // ---- Body state (bodies in the world) ------------------------------------------------------------

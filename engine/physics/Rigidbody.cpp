@@ -106,7 +106,9 @@ Vector3 Rigidbody::worldCenterOfMass() const
 
 void Rigidbody::MovePosition(const Vector3& p)
 {
-    if (CheckFinite(*this, "MovePosition", p)) movePosition_ = p;
+    if (!CheckFinite(*this, "MovePosition", p)) return;
+    movePosition_ = p;
+    Pending();
 }
 
 void Rigidbody::MoveRotation(const Quaternion& q)
@@ -117,6 +119,12 @@ void Rigidbody::MoveRotation(const Quaternion& q)
         return;
     }
     moveRotation_ = q.normalized();
+    Pending();
+}
+
+void Rigidbody::Pending()
+{
+    if (PhysicsWorld* w = slot_ ? World() : nullptr) w->BodyPending(*this);
 }
 
 // ---- Properties -------------------------------------------------------------------------------------------
@@ -231,6 +239,7 @@ void Rigidbody::AddForce(const Vector3& f, ForceMode mode)
         velocityChange_ += f;
         break;
     }
+    Pending();
 }
 
 void Rigidbody::AddRelativeForce(const Vector3& localForce, ForceMode mode)
@@ -256,6 +265,7 @@ void Rigidbody::AddTorque(const Vector3& t, ForceMode mode)
         angularVelocityChange_ += t;
         break;
     }
+    Pending();
 }
 
 void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& position, ForceMode mode)

@@ -127,6 +127,7 @@ private:
     friend class PhysicsWorld;
     friend struct FieldAccess<Rigidbody>;
     void PropertiesChanged();
+    void Pending(); // forces or a move wait for the next step
 
     float mass_ = 1.0f;
     float drag_ = 0.0f;

@@ -85,6 +85,17 @@ TEST_F(PhysicsContact, BehaviourAddedDuringAContactHearsTheNextStep)
     EXPECT_EQ(again.Count("CollisionStay:Floor"), 1);
 }
 
+TEST_F(PhysicsContact, ContactKeptThroughARebuildInTheFrameTheListenerArrives)
+{
+    Floor();
+    Rigidbody& ball = Ball("Ball", {0, 0.5f, 0});
+    Steps(10); // resting, nobody listening
+    ball.GetComponent<SphereCollider>()->SetRadius(0.55f); // rebuilt before the next step, still touching
+    ContactRecorder& late = ball.gameObject().AddComponent<ContactRecorder>();
+    Steps(1);
+    EXPECT_EQ(late.events, (std::vector<std::string>{"CollisionStay:Floor"}));
+}
+
 TEST_F(PhysicsContact, StaticTriggerIgnoresStaticColliders)
 {
     TriggerScene();
