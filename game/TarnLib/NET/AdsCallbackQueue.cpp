@@ -34,7 +34,8 @@ AdsCallbackQueue::~AdsCallbackQueue()
     Clear();
     for (Block* block = head_; block != nullptr;)
         delete std::exchange(block, block->next.load(std::memory_order_relaxed));
-    delete spare_.load(std::memory_order_relaxed);
+    while (Block* block = PopSpare())
+        delete block;
 }
 
 void AdsCallbackQueue::Enqueue(Action action)
@@ -50,6 +51,7 @@ void AdsCallbackQueue::Enqueue(Action action)
             Slot& slot = BlockOf(word)->slots[index];
             slot.action = std::move(action);
             slot.ready.store(true, std::memory_order_release);
+            if (index == kSlotsPerBlock / 2) PrepareSpare();
             return;
         }
         if (index == kSlotsPerBlock)
@@ -63,8 +65,7 @@ void AdsCallbackQueue::Enqueue(Action action)
 
 void AdsCallbackQueue::LinkNextBlock(Block* full, Action&& action) noexcept
 {
-    // Only this producer links after `full`, so the spare has one taker at a time.
-    Block* next = spare_.exchange(nullptr, std::memory_order_acquire);
+    Block* next = PopSpare();
     if (next == nullptr) next = new Block;
     next->slots[0].action = std::move(action);
     next->slots[0].ready.store(true, std::memory_order_relaxed);
@@ -83,12 +84,41 @@ void AdsCallbackQueue::AwaitNextBlock(std::uint64_t word) const
     }
 }
 
+void AdsCallbackQueue::PushSpare(Block* block)
+{
+    spareCount_.fetch_add(1, std::memory_order_relaxed);
+    Block* top = spares_.load(std::memory_order_relaxed);
+    do
+        block->next.store(top, std::memory_order_relaxed);
+    while (!spares_.compare_exchange_weak(top, block, std::memory_order_release, std::memory_order_relaxed));
+}
+
+AdsCallbackQueue::Block* AdsCallbackQueue::PopSpare()
+{
+    Block* top = spares_.load(std::memory_order_acquire);
+    while (top != nullptr && !spares_.compare_exchange_weak(top, top->next.load(std::memory_order_relaxed),
+                                                            std::memory_order_acquire, std::memory_order_acquire))
+    {
+    }
+    if (top == nullptr) return nullptr;
+    spareCount_.fetch_sub(1, std::memory_order_relaxed);
+    top->next.store(nullptr, std::memory_order_relaxed);
+    return top;
+}
+
+void AdsCallbackQueue::PrepareSpare()
+{
+    if (spareCount_.load(std::memory_order_relaxed) == 0) PushSpare(new Block);
+}
+
 void AdsCallbackQueue::Retire(Block* block)
 {
     // Every slot was taken and the link read: no producer touches the block any more (one still waiting on the
     // claim word only compares its address).
-    block->next.store(nullptr, std::memory_order_relaxed);
-    delete spare_.exchange(block, std::memory_order_acq_rel);
+    if (spareCount_.load(std::memory_order_relaxed) >= kMaxSpares)
+        delete block;
+    else
+        PushSpare(block);
 }
 
 bool AdsCallbackQueue::TryDequeue(Action& out)

@@ -6,10 +6,11 @@
 // Actions wait in blocks of slots linked from oldest to newest. A producer claims its slot with one atomic add on a
 // word that holds both the newest block and its next free index, so it touches no block before it owns a slot in
 // it. Claims fall in one order: each producer's actions keep theirs, and an action enqueued after another one's
-// Enqueue returned runs after it. The producer that finds the newest block full links the next one (the spare the
-// consumer left, or a new block); producers arriving meanwhile wait for the link and claim again. There is no fixed
-// capacity: a backlog grows block by block and no action is dropped. An emptied block becomes the spare (one at
-// most; any other is freed), so a steady stream allocates nothing.
+// Enqueue returned runs after it. The producer that finds the newest block full links the next one from the spare
+// blocks; producers arriving meanwhile wait for the link and claim again. The producer of a block's middle slot
+// makes sure a spare is ready, so the link allocates nothing while others wait. There is no fixed capacity: a
+// backlog grows block by block and no action is dropped. Emptied blocks become spares (a few at most; others are
+// freed), so a steady stream allocates nothing.
 
 #include <atomic>
 #include <cstddef>
@@ -68,15 +69,22 @@ private:
 
     // Producer that took the index one past the end of `full`: links the next block with `action` in its first slot.
     void LinkNextBlock(Block* full, Action&& action) noexcept;
+    // Spare blocks, linked by `next`. Any thread pushes; only the producer linking the next block pops, one at a
+    // time, so a popped block cannot come back meanwhile.
+    void PushSpare(Block* block);
+    Block* PopSpare();
+    void PrepareSpare();
     // Producer that took an index further past the end: waits until the claim word moves on from `word`'s block.
     void AwaitNextBlock(std::uint64_t word) const;
     // Consumer: an emptied block becomes the spare.
     void Retire(Block* block);
+    static constexpr int kMaxSpares = 8;
 
     alignas(64) std::atomic<std::uint64_t> tail_; // claim word of the newest block
     alignas(64) Block* head_;                     // consumer only: block of the oldest waiting action
     std::uint32_t headIndex_ = 0;                 // consumer only: its slot
-    alignas(64) std::atomic<Block*> spare_{nullptr};
+    alignas(64) std::atomic<Block*> spares_{nullptr};
+    std::atomic<int> spareCount_{0};
 };
 
 } // namespace Tarn_Library::NET
