@@ -86,7 +86,6 @@ void AdsCallbackQueue::AwaitNextBlock(std::uint64_t word) const
 
 void AdsCallbackQueue::PushSpare(Block* block)
 {
-    spareCount_.fetch_add(1, std::memory_order_relaxed);
     Block* top = spares_.load(std::memory_order_relaxed);
     do
         block->next.store(top, std::memory_order_relaxed);
@@ -101,24 +100,20 @@ AdsCallbackQueue::Block* AdsCallbackQueue::PopSpare()
     {
     }
     if (top == nullptr) return nullptr;
-    spareCount_.fetch_sub(1, std::memory_order_relaxed);
     top->next.store(nullptr, std::memory_order_relaxed);
     return top;
 }
 
 void AdsCallbackQueue::PrepareSpare()
 {
-    if (spareCount_.load(std::memory_order_relaxed) == 0) PushSpare(new Block);
+    if (spares_.load(std::memory_order_relaxed) == nullptr) PushSpare(new Block);
 }
 
 void AdsCallbackQueue::Retire(Block* block)
 {
     // Every slot was taken and the link read: no producer touches the block any more (one still waiting on the
     // claim word only compares its address).
-    if (spareCount_.load(std::memory_order_relaxed) >= kMaxSpares)
-        delete block;
-    else
-        PushSpare(block);
+    PushSpare(block);
 }
 
 bool AdsCallbackQueue::TryDequeue(Action& out)

@@ -9,8 +9,8 @@
 // Enqueue returned runs after it. The producer that finds the newest block full links the next one from the spare
 // blocks; producers arriving meanwhile wait for the link and claim again. The producer of a block's middle slot
 // makes sure a spare is ready, so the link allocates nothing while others wait. There is no fixed capacity: a
-// backlog grows block by block and no action is dropped. Emptied blocks become spares (a few at most; others are
-// freed), so a steady stream allocates nothing.
+// backlog grows block by block and no action is dropped. Emptied blocks stay as spares until the queue goes (it
+// keeps what its largest backlog needed), so a steady stream allocates nothing.
 
 #include <atomic>
 #include <cstddef>
@@ -49,8 +49,7 @@ public:
     static constexpr std::uint32_t kSlotsPerBlock = 512;
 
 private:
-    // One cache line per slot: neighbouring producers, and the consumer, do not share lines.
-    struct alignas(64) Slot
+    struct Slot
     {
         Action action;
         std::atomic<bool> ready{false};
@@ -78,13 +77,11 @@ private:
     void AwaitNextBlock(std::uint64_t word) const;
     // Consumer: an emptied block becomes the spare.
     void Retire(Block* block);
-    static constexpr int kMaxSpares = 8;
 
     alignas(64) std::atomic<std::uint64_t> tail_; // claim word of the newest block
     alignas(64) Block* head_;                     // consumer only: block of the oldest waiting action
     std::uint32_t headIndex_ = 0;                 // consumer only: its slot
     alignas(64) std::atomic<Block*> spares_{nullptr};
-    std::atomic<int> spareCount_{0};
 };
 
 } // namespace Tarn_Library::NET
