@@ -1,110 +1,136 @@
 #include "game/TarnLib/NET/AdsCallbackQueue.h"
 
+#include <cstdlib>
+#include <thread>
 #include <utility>
 
 namespace Tarn_Library::NET
 {
 
-// Spare nodes of the calling thread, from any queue (a node is plain memory once taken); freed when the thread
-// ends.
-class AdsCallbackQueue::ThreadCache
-{
-public:
-    ~ThreadCache()
-    {
-        while (Node* node = Pop())
-            delete node;
-    }
-    Node* Pop()
-    {
-        Node* const node = first_;
-        if (node) first_ = node->next.exchange(nullptr, std::memory_order_relaxed);
-        return node;
-    }
-    // Takes a list linked by `next`.
-    void Adopt(Node* list) { first_ = list; }
-    static ThreadCache& Mine()
-    {
-        thread_local ThreadCache cache;
-        return cache;
-    }
-
-private:
-    Node* first_ = nullptr;
-};
-
 namespace
 {
-template <class Node> void DeleteList(Node* node)
-{
-    while (node)
-        delete std::exchange(node, node->next.load(std::memory_order_relaxed));
+static_assert(sizeof(void*) == 8, "the claim word packs an address and an index into 64 bits");
 }
-} // namespace
 
-AdsCallbackQueue::AdsCallbackQueue() : head_(&stub_), tail_(&stub_) {}
+std::uint64_t AdsCallbackQueue::ClaimWord(Block* block, std::uint64_t index)
+{
+    const auto address = reinterpret_cast<std::uintptr_t>(block);
+    if (address >> kIndexShift != 0) std::abort(); // user-space addresses leave the top 16 bits clear
+    return address | index << kIndexShift;
+}
+
+AdsCallbackQueue::Block* AdsCallbackQueue::BlockOf(std::uint64_t word)
+{
+    return reinterpret_cast<Block*>(static_cast<std::uintptr_t>(word & (kOneIndex - 1)));
+}
+
+AdsCallbackQueue::AdsCallbackQueue() : head_(new Block)
+{
+    tail_.store(ClaimWord(head_, 0), std::memory_order_relaxed);
+}
 
 AdsCallbackQueue::~AdsCallbackQueue()
 {
     Clear();
-    if (tail_ != &stub_) delete tail_;
-    DeleteList(recycled_);
-    DeleteList(spare_.exchange(nullptr, std::memory_order_acquire));
-}
-
-AdsCallbackQueue::Node* AdsCallbackQueue::NewNode()
-{
-    ThreadCache& cache = ThreadCache::Mine();
-    if (Node* node = cache.Pop()) return node;
-    // Taking the whole list at once leaves no other producer a node to race for.
-    if (Node* list = spare_.exchange(nullptr, std::memory_order_acquire))
-    {
-        cache.Adopt(list);
-        return cache.Pop();
-    }
-    return new Node;
-}
-
-void AdsCallbackQueue::Recycle(Node* node)
-{
-    constexpr int kBatch = 64; // one exchange on the shared list per batch
-    node->next.store(recycled_, std::memory_order_relaxed);
-    if (!recycled_) recycledLast_ = node;
-    recycled_ = node;
-    if (++recycledCount_ >= kBatch) FlushRecycled();
-}
-
-void AdsCallbackQueue::FlushRecycled()
-{
-    if (!recycled_) return;
-    Node* first = spare_.load(std::memory_order_relaxed);
-    do
-        recycledLast_->next.store(first, std::memory_order_relaxed);
-    while (!spare_.compare_exchange_weak(first, recycled_, std::memory_order_release, std::memory_order_relaxed));
-    recycled_ = recycledLast_ = nullptr;
-    recycledCount_ = 0;
+    for (Block* block = head_; block != nullptr;)
+        delete std::exchange(block, block->next.load(std::memory_order_relaxed));
+    while (Block* block = PopSpare())
+        delete block;
 }
 
 void AdsCallbackQueue::Enqueue(Action action)
 {
     if (!action) return;
-    Node* const node = NewNode();
-    node->action = std::move(action);
-    // Swapping the head orders this action after every earlier one of the same thread; linking the previous
-    // node publishes it to the consumer (until then the consumer sees the queue end just before it).
-    Node* const previous = head_.exchange(node, std::memory_order_acq_rel);
-    previous->next.store(node, std::memory_order_release);
+    for (;;)
+    {
+        // Acquire: the block's slots were emptied by the consumer and handed over through the spare and the link.
+        const std::uint64_t word = tail_.fetch_add(kOneIndex, std::memory_order_acquire);
+        const std::uint64_t index = word >> kIndexShift;
+        if (index < kSlotsPerBlock)
+        {
+            Slot& slot = BlockOf(word)->slots[index];
+            slot.action = std::move(action);
+            slot.ready.store(true, std::memory_order_release);
+            if (index == kSlotsPerBlock / 2) PrepareSpare();
+            return;
+        }
+        if (index == kSlotsPerBlock)
+        {
+            LinkNextBlock(BlockOf(word), std::move(action));
+            return;
+        }
+        AwaitNextBlock(word);
+    }
+}
+
+void AdsCallbackQueue::LinkNextBlock(Block* full, Action&& action) noexcept
+{
+    Block* next = PopSpare();
+    if (next == nullptr) next = new Block;
+    next->slots[0].action = std::move(action);
+    next->slots[0].ready.store(true, std::memory_order_relaxed);
+    full->next.store(next, std::memory_order_release); // the consumer moves on once `full` is empty
+    tail_.store(ClaimWord(next, 1), std::memory_order_release);
+}
+
+void AdsCallbackQueue::AwaitNextBlock(std::uint64_t word) const
+{
+    for (;;)
+    {
+        const std::uint64_t now = tail_.load(std::memory_order_relaxed);
+        // The same address with a free index is that block linked again later: claim in it.
+        if (BlockOf(now) != BlockOf(word) || now >> kIndexShift < kSlotsPerBlock) return;
+        std::this_thread::yield();
+    }
+}
+
+void AdsCallbackQueue::PushSpare(Block* block)
+{
+    Block* top = spares_.load(std::memory_order_relaxed);
+    do
+        block->next.store(top, std::memory_order_relaxed);
+    while (!spares_.compare_exchange_weak(top, block, std::memory_order_release, std::memory_order_relaxed));
+}
+
+AdsCallbackQueue::Block* AdsCallbackQueue::PopSpare()
+{
+    Block* top = spares_.load(std::memory_order_acquire);
+    while (top != nullptr && !spares_.compare_exchange_weak(top, top->next.load(std::memory_order_relaxed),
+                                                            std::memory_order_acquire, std::memory_order_acquire))
+    {
+    }
+    if (top == nullptr) return nullptr;
+    top->next.store(nullptr, std::memory_order_relaxed);
+    return top;
+}
+
+void AdsCallbackQueue::PrepareSpare()
+{
+    if (spares_.load(std::memory_order_relaxed) == nullptr) PushSpare(new Block);
+}
+
+void AdsCallbackQueue::Retire(Block* block)
+{
+    // Every slot was taken and the link read: no producer touches the block any more (one still waiting on the
+    // claim word only compares its address).
+    PushSpare(block);
 }
 
 bool AdsCallbackQueue::TryDequeue(Action& out)
 {
-    Node* const tail = tail_;
-    Node* const next = tail->next.load(std::memory_order_acquire);
-    if (next == nullptr) return false;
-    out = std::move(next->action);
-    next->action = nullptr;
-    tail_ = next; // `next` is the new placeholder in front of the queue
-    if (tail != &stub_) Recycle(tail);
+    if (headIndex_ == kSlotsPerBlock)
+    {
+        Block* const next = head_->next.load(std::memory_order_acquire);
+        if (next == nullptr) return false;
+        Retire(std::exchange(head_, next));
+        headIndex_ = 0;
+    }
+    Slot& slot = head_->slots[headIndex_];
+    if (!slot.ready.load(std::memory_order_acquire)) return false;
+    out = std::move(slot.action);
+    slot.action = nullptr;
+    slot.ready.store(false, std::memory_order_relaxed);
+    ++headIndex_;
     return true;
 }
 
@@ -126,7 +152,9 @@ std::size_t AdsCallbackQueue::RunAll()
 
 bool AdsCallbackQueue::IsEmpty() const
 {
-    return tail_->next.load(std::memory_order_acquire) == nullptr;
+    // A linked block holds an action in its first slot already.
+    if (headIndex_ == kSlotsPerBlock) return head_->next.load(std::memory_order_acquire) == nullptr;
+    return !head_->slots[headIndex_].ready.load(std::memory_order_acquire);
 }
 
 void AdsCallbackQueue::Clear()

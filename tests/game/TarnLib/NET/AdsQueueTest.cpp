@@ -4,6 +4,7 @@
 #include "tests/game/TarnLib/NET/AdsTestSupport.h"
 
 #include <atomic>
+#include <numeric>
 #include <string>
 #include <thread>
 #include <vector>
@@ -215,6 +216,37 @@ TEST(AdsCallbackQueueTest, ClearDropsWaitingActionsAndRunAllRunsWhatRunningActio
     EXPECT_EQ(dropped, 0);
 
     queue.Enqueue([] {}); // left for the destructor to free
+}
+
+TEST(AdsCallbackQueueTest, OrderHoldsAcrossBlockEndsAndReusedBlocks)
+{
+    AdsCallbackQueue queue;
+    constexpr int kBlock = static_cast<int>(AdsCallbackQueue::kSlotsPerBlock);
+    std::vector<int> order;
+    int enqueued = 0;
+    const auto enqueue = [&](int count)
+    {
+        for (int i = 0; i < count; ++i)
+            queue.Enqueue([&order, value = enqueued++] { order.push_back(value); });
+    };
+    // Exactly one block, emptied: the consumer waits at its end with nothing linked after it.
+    enqueue(kBlock);
+    EXPECT_EQ(queue.RunAll(), static_cast<size_t>(kBlock));
+    EXPECT_TRUE(queue.IsEmpty());
+    EXPECT_FALSE(queue.RunOne());
+    // Each round spills into a further block and takes only part, so emptied blocks come back into use.
+    for (int round = 0; round < 6; ++round)
+    {
+        enqueue(kBlock + 7);
+        for (int i = 0; i < kBlock / 2; ++i)
+            ASSERT_TRUE(queue.RunOne()) << "round " << round;
+        EXPECT_FALSE(queue.IsEmpty());
+    }
+    queue.RunAll();
+    EXPECT_TRUE(queue.IsEmpty());
+    std::vector<int> expected(static_cast<size_t>(enqueued));
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(order, expected);
 }
 
 } // namespace
