@@ -75,7 +75,7 @@ private:
     void PrepareSpare();
     // Producer that took an index further past the end: waits until the claim word moves on from `word`'s block.
     void AwaitNextBlock(std::uint64_t word) const;
-    // Consumer: an emptied block becomes the spare.
+    // Consumer: an emptied block joins the spares.
     void Retire(Block* block);
 
     alignas(64) std::atomic<std::uint64_t> tail_; // claim word of the newest block
