@@ -90,7 +90,7 @@ void Tween::Pull()
 {
     if (!Fast()) return;
     auto& r = manager_->records_[slot_];
-    elapsed_ = manager_->heads_[slot_];
+    elapsed_ = manager_->heads_[slot_].elapsed;
     eased_ = TweenManager::EasedOf(r, elapsed_);
     r.flags &= static_cast<uint8_t>(~TweenManager::kFast);
 }
@@ -104,12 +104,12 @@ void Tween::Resync()
 
 double Tween::elapsed() const
 {
-    return Fast() ? manager_->heads_[slot_] : elapsed_;
+    return Fast() ? manager_->heads_[slot_].elapsed : elapsed_;
 }
 
 float Tween::value() const
 {
-    return Fast() ? TweenManager::EasedOf(manager_->records_[slot_], manager_->heads_[slot_]) : eased_;
+    return Fast() ? TweenManager::EasedOf(manager_->records_[slot_], manager_->heads_[slot_].elapsed) : eased_;
 }
 
 void Tween::SetLoops(int loops, LoopType type)

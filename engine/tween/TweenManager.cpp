@@ -16,13 +16,13 @@ namespace
 {
 constexpr size_t kPrefetchAhead = 12;
 
-// The transform's own fields: a render reads its parent and writes its pose and change-list fields.
+// What a render reads and writes of a transform: the 44 bytes after the component's fields (parent, change-list
+// fields, position, scale).
 void Prefetch(const Transform* transform)
 {
-    const auto* bytes = reinterpret_cast<const char*>(transform);
-    __builtin_prefetch(bytes + sizeof(Component), 1);
-    __builtin_prefetch(bytes + (sizeof(Component) + sizeof(Transform)) / 2, 1);
-    __builtin_prefetch(bytes + sizeof(Transform) - 1, 1);
+    const auto* bytes = reinterpret_cast<const char*>(transform) + sizeof(Component);
+    __builtin_prefetch(bytes, 1);
+    __builtin_prefetch(bytes + 43, 1);
 }
 } // namespace
 
@@ -57,7 +57,7 @@ void TweenManager::Add(const std::shared_ptr<Tween>& tween)
     tween->slot_ = static_cast<uint32_t>(records_.size());
     tween->manager_ = this;
     records_.emplace_back().flags = kFresh;
-    heads_.push_back(0);
+    heads_.emplace_back();
     owners_.push_back(tween);
     Refresh(*tween);
 }
@@ -65,7 +65,7 @@ void TweenManager::Add(const std::shared_ptr<Tween>& tween)
 void TweenManager::Refresh(Tween& t)
 {
     Record& r = records_[t.slot_];
-    heads_[t.slot_] = t.elapsed_;
+    heads_[t.slot_] = {t.elapsed_, -1};
     r.delay = static_cast<float>(t.delay_);
     r.duration = static_cast<float>(t.duration_);
     r.loops = t.loops_;
@@ -102,37 +102,51 @@ void TweenManager::Refresh(Tween& t)
 
 namespace
 {
-// The eased progress at a fast record's play head (inline in the frame's pass).
-[[gnu::always_inline]] inline float EasedAt(double elapsed, double delay, double duration, bool yoyo, Ease ease)
+// floor(p / duration), by conversion where that is exact, which a running tween's always is.
+[[gnu::always_inline]] inline double PassAt(double p, double duration)
 {
-    const double p = elapsed - delay;
     const double q = p / duration;
-    // floor(q) by conversion where that is exact, which a running tween always is.
-    const bool exact = q >= 0 && q < 0x1p52;
-    const double loop = exact ? static_cast<double>(static_cast<long>(q)) : std::floor(q);
+    return q >= 0 && q < 0x1p52 ? static_cast<double>(static_cast<long>(q)) : std::floor(q);
+}
+
+// The eased progress at position p of a fast record's active span, inside pass `loop` (inline in the frame's pass).
+[[gnu::always_inline]] inline float EasedIn(double p, double loop, double duration, bool yoyo, Ease ease)
+{
     double fraction = std::min(p - loop * duration, duration) / duration;
     if (yoyo && (static_cast<long>(loop) & 1) != 0) fraction = 1.0 - fraction;
     return Easing::Evaluate(ease, static_cast<float>(fraction));
 }
+
+// A remembered pass holds while the play head is this many passes clear of its ends: p / duration cannot then
+// round across them (for pass indices below kMaxKeptPass).
+constexpr double kPassMargin = 1e-6;
+constexpr double kMaxKeptPass = 1 << 20;
 } // namespace
 
 float TweenManager::EasedOf(const Record& r, double elapsed)
 {
-    return EasedAt(elapsed, r.delay, r.duration, r.flags & kYoyo, static_cast<Ease>(r.ease));
+    const double p = elapsed - r.delay;
+    return EasedIn(p, PassAt(p, r.duration), r.duration, r.flags & kYoyo, static_cast<Ease>(r.ease));
 }
 
-[[gnu::always_inline]] inline bool TweenManager::AdvanceFast(const Record& r, double& head, double dt)
+[[gnu::always_inline]] inline bool TweenManager::AdvanceFast(const Record& r, Head& head, double dt)
 {
     const uint8_t flags = r.flags;
     if (flags & kTargetFreed) return false; // the tween ends quietly
     const double delay = r.delay;
     const double duration = r.duration;
-    const double elapsed = head + dt;
+    const double elapsed = head.elapsed + dt;
     const double p = elapsed - delay;
     const double total = r.loops < 0 ? std::numeric_limits<double>::infinity() : duration * r.loops;
     if (p < 0 || p > total - Tween::kTimeEpsilon) return false; // the end: callbacks and completion
-    head = elapsed;
-    const float e = EasedAt(elapsed, delay, duration, flags & kYoyo, static_cast<Ease>(r.ease));
+    head.elapsed = elapsed;
+    double loop = head.pass;
+    if (!(loop >= 0 && p >= (loop + kPassMargin) * duration && p < (loop + (1 - kPassMargin)) * duration))
+    {
+        loop = PassAt(p, duration);
+        head.pass = loop < kMaxKeptPass ? static_cast<int32_t>(loop) : -1;
+    }
+    const float e = EasedIn(p, loop, duration, flags & kYoyo, static_cast<Ease>(r.ease));
     Vector3 v = r.from + r.delta * e;
     if (flags & kSnapping) v = glm::round(glm::vec3(v));
     Transform& transform = *r.transform;

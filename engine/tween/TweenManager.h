@@ -73,11 +73,19 @@ private:
     };
     static_assert(sizeof(Record) <= 48, "four records fit three cache lines");
 
+    // A record's play head, and the pass it was last found in (-1: none), which spares the frame's pass a
+    // division while the play head stays clear of the pass's ends.
+    struct Head
+    {
+        double elapsed = 0;
+        int32_t pass = -1;
+    };
+
     // Copies the tween's settings and state into its record.
     void Refresh(Tween& tween);
     // Moves a fast record's play head one step on and renders it; false when the step needs the tween (start,
     // end, freed target).
-    static bool AdvanceFast(const Record& record, double& head, double dt);
+    static bool AdvanceFast(const Record& record, Head& head, double dt);
     // Advances record i through its tween when it is not a fast one (or its fast step failed: fastTried);
     // false when it ended, once released.
     [[gnu::noinline]] bool AdvanceSlow(size_t i, bool fastTried);
@@ -93,7 +101,7 @@ private:
     Engine& engine_;
     int hook_ = 0;
     std::vector<Record> records_;
-    std::vector<double> heads_;                  // beside records_: the play heads, authoritative while kFast is set
+    std::vector<Head> heads_;                    // beside records_: the play heads, authoritative while kFast is set
     std::vector<std::shared_ptr<Tween>> owners_; // beside records_, same order
     // Watched targets and their tweens.
     std::unordered_map<const Object*, std::vector<Tween*>> watched_;
