@@ -113,13 +113,14 @@ private:
     friend class Engine;
     Transform() = default;
 
-    Vector3 localPosition_{0, 0, 0};
-    Quaternion localRotation_{};
-    Vector3 localScale_{1, 1, 1};
+    // A pose write reads the parent and the change-list fields: they share the position's cache line.
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
     std::vector<Transform*>* changeList_ = nullptr;
     bool changeReported_ = false;
+    Vector3 localPosition_{0, 0, 0};
+    Vector3 localScale_{1, 1, 1};
+    Quaternion localRotation_{};
+    std::vector<Transform*> children_;
 };
 
 } // namespace engine

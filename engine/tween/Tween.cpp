@@ -81,20 +81,17 @@ void Tween::SetPaused(bool paused)
 
 // ---- The manager's record --------------------------------------------------------------------------------------
 
-const void* Tween::FastRecord() const
+bool Tween::Fast() const
 {
-    if (!manager_) return nullptr;
-    const auto& r = manager_->records_[slot_];
-    return (r.flags & TweenManager::kFast) ? &r : nullptr;
+    return manager_ && (manager_->records_[slot_].flags & TweenManager::kFast);
 }
 
 void Tween::Pull()
 {
-    if (!manager_) return;
+    if (!Fast()) return;
     auto& r = manager_->records_[slot_];
-    if (!(r.flags & TweenManager::kFast)) return;
-    elapsed_ = r.elapsed;
-    eased_ = TweenManager::EasedOf(r);
+    elapsed_ = manager_->heads_[slot_].elapsed;
+    eased_ = TweenManager::EasedOf(r, elapsed_);
     r.flags &= static_cast<uint8_t>(~TweenManager::kFast);
 }
 
@@ -107,14 +104,12 @@ void Tween::Resync()
 
 double Tween::elapsed() const
 {
-    const auto* r = static_cast<const TweenManager::Record*>(FastRecord());
-    return r ? r->elapsed : elapsed_;
+    return Fast() ? manager_->heads_[slot_].elapsed : elapsed_;
 }
 
 float Tween::value() const
 {
-    const auto* r = static_cast<const TweenManager::Record*>(FastRecord());
-    return r ? TweenManager::EasedOf(*r) : eased_;
+    return Fast() ? TweenManager::EasedOf(manager_->records_[slot_], manager_->heads_[slot_].elapsed) : eased_;
 }
 
 void Tween::SetLoops(int loops, LoopType type)

@@ -134,8 +134,8 @@ private:
     void SetPaused(bool paused);
     // Takes the play head back from the manager's record, which stops rendering it until the next Resync.
     void Pull();
-    // The manager's record while it holds the play head.
-    const void* FastRecord() const;
+    // Whether the manager's record holds the play head.
+    bool Fast() const;
     void GotoFrom(double elapsedSeconds);
 };
 

@@ -16,13 +16,13 @@ namespace
 {
 constexpr size_t kPrefetchAhead = 12;
 
-// The transform's own fields: a render reads its parent and writes its pose and change-list fields.
+// What a render reads and writes of a transform: the 44 bytes after the component's fields (parent, change-list
+// fields, position, scale).
 void Prefetch(const Transform* transform)
 {
-    const auto* bytes = reinterpret_cast<const char*>(transform);
-    __builtin_prefetch(bytes + sizeof(Component), 1);
-    __builtin_prefetch(bytes + (sizeof(Component) + sizeof(Transform)) / 2, 1);
-    __builtin_prefetch(bytes + sizeof(Transform) - 1, 1);
+    const auto* bytes = reinterpret_cast<const char*>(transform) + sizeof(Component);
+    __builtin_prefetch(bytes, 1);
+    __builtin_prefetch(bytes + 43, 1);
 }
 } // namespace
 
@@ -47,6 +47,7 @@ TweenManager& TweenManager::Get()
 void TweenManager::Reserve(size_t tweens)
 {
     records_.reserve(tweens);
+    heads_.reserve(tweens);
     owners_.reserve(tweens);
 }
 
@@ -56,6 +57,7 @@ void TweenManager::Add(const std::shared_ptr<Tween>& tween)
     tween->slot_ = static_cast<uint32_t>(records_.size());
     tween->manager_ = this;
     records_.emplace_back().flags = kFresh;
+    heads_.emplace_back();
     owners_.push_back(tween);
     Refresh(*tween);
 }
@@ -63,9 +65,9 @@ void TweenManager::Add(const std::shared_ptr<Tween>& tween)
 void TweenManager::Refresh(Tween& t)
 {
     Record& r = records_[t.slot_];
-    r.elapsed = t.elapsed_;
-    r.delay = t.delay_;
-    r.duration = t.duration_;
+    heads_[t.slot_] = {t.elapsed_, -1};
+    r.delay = static_cast<float>(t.delay_);
+    r.duration = static_cast<float>(t.duration_);
     r.loops = t.loops_;
     r.ease = static_cast<uint8_t>(t.easing_.ease());
     uint8_t flags = r.flags & (kTargetFreed | kFresh);
@@ -84,9 +86,10 @@ void TweenManager::Refresh(Tween& t)
         r.transform = move.transform_;
         r.property = static_cast<uint8_t>(move.property_);
         r.from = move.from_;
-        r.to = move.to_;
+        r.delta = move.to_ - move.from_;
         if (move.snapping_) flags |= kSnapping;
-        if (watch && t.started_ && !t.busy_ && !t.onUpdate_ && !t.onComplete_ && !t.easing_.curve() && t.duration_ > 0)
+        if (watch && t.started_ && !t.busy_ && !t.onUpdate_ && !t.onComplete_ && !t.easing_.curve() &&
+            t.duration_ > 0 && r.duration == t.duration_ && r.delay == t.delay_)
             flags |= kFast;
     }
     if (watch != t.watching_)
@@ -97,48 +100,75 @@ void TweenManager::Refresh(Tween& t)
     r.flags = flags;
 }
 
-float TweenManager::EasedOf(const Record& r)
+namespace
 {
-    const double p = r.elapsed - r.delay;
-    const double loop = std::floor(p / r.duration);
-    double fraction = std::min(p - loop * r.duration, r.duration) / r.duration;
-    if ((r.flags & kYoyo) && static_cast<long>(loop) % 2 != 0) fraction = 1.0 - fraction;
-    return Easing::Evaluate(static_cast<Ease>(r.ease), static_cast<float>(fraction));
+// floor(p / duration), by conversion where that is exact, which a running tween's always is.
+[[gnu::always_inline]] inline double PassAt(double p, double duration)
+{
+    const double q = p / duration;
+    return q >= 0 && q < 0x1p52 ? static_cast<double>(static_cast<long>(q)) : std::floor(q);
 }
 
-inline bool TweenManager::AdvanceFast(Record& r, double dt)
+// The eased progress at position p of a fast record's active span, inside pass `loop` (inline in the frame's pass).
+[[gnu::always_inline]] inline float EasedIn(double p, double loop, double duration, bool yoyo, Ease ease)
 {
-    if (r.flags & kTargetFreed) return false; // the tween ends quietly
-    const double elapsed = r.elapsed + dt;
+    double fraction = std::min(p - loop * duration, duration) / duration;
+    if (yoyo && (static_cast<long>(loop) & 1) != 0) fraction = 1.0 - fraction;
+    return Easing::Evaluate(ease, static_cast<float>(fraction));
+}
+
+// A remembered pass holds while the play head is this many passes clear of its ends: p / duration cannot then
+// round across them (for pass indices below kMaxKeptPass).
+constexpr double kPassMargin = 1e-6;
+constexpr double kMaxKeptPass = 1 << 20;
+} // namespace
+
+float TweenManager::EasedOf(const Record& r, double elapsed)
+{
     const double p = elapsed - r.delay;
-    const double total = r.loops < 0 ? std::numeric_limits<double>::infinity() : r.duration * r.loops;
+    return EasedIn(p, PassAt(p, r.duration), r.duration, r.flags & kYoyo, static_cast<Ease>(r.ease));
+}
+
+[[gnu::always_inline]] inline bool TweenManager::AdvanceFast(const Record& r, Head& head, double dt)
+{
+    const uint8_t flags = r.flags;
+    if (flags & kTargetFreed) return false; // the tween ends quietly
+    const double delay = r.delay;
+    const double duration = r.duration;
+    const double elapsed = head.elapsed + dt;
+    const double p = elapsed - delay;
+    const double total = r.loops < 0 ? std::numeric_limits<double>::infinity() : duration * r.loops;
     if (p < 0 || p > total - Tween::kTimeEpsilon) return false; // the end: callbacks and completion
-    r.elapsed = elapsed;
-    const float e = EasedOf(r);
-    Vector3 v = r.from + (r.to - r.from) * e;
-    if (r.flags & kSnapping) v = glm::round(glm::vec3(v));
-    Transform& transform = *r.transform;
-    switch (static_cast<TransformTween::Property>(r.property))
+    head.elapsed = elapsed;
+    double loop = head.pass;
+    if (!(loop >= 0 && p >= (loop + kPassMargin) * duration && p < (loop + (1 - kPassMargin)) * duration))
     {
-    case TransformTween::Property::Position:
+        loop = PassAt(p, duration);
+        head.pass = loop < kMaxKeptPass ? static_cast<int32_t>(loop) : -1;
+    }
+    const float e = EasedIn(p, loop, duration, flags & kYoyo, static_cast<Ease>(r.ease));
+    Vector3 v = r.from + r.delta * e;
+    if (flags & kSnapping) v = glm::round(glm::vec3(v));
+    Transform& transform = *r.transform;
+    const auto property = static_cast<TransformTween::Property>(r.property);
+    if (property == TransformTween::Property::Position)
+    {
         if (transform.parent())
             transform.SetPosition(v);
         else
             transform.SetLocalPosition(v);
-        break;
-    case TransformTween::Property::LocalPosition:
-        transform.SetLocalPosition(v);
-        break;
-    case TransformTween::Property::LocalScale:
-        transform.SetLocalScale(v);
-        break;
     }
+    else if (property == TransformTween::Property::LocalPosition)
+        transform.SetLocalPosition(v);
+    else
+        transform.SetLocalScale(v);
     return true;
 }
 
 void TweenManager::Update()
 {
     const auto& time = engine_.time();
+    const double dt[2] = {time.deltaTime, time.unscaledDeltaTime};
     // By index over the tweens present at the start: callbacks may add tweens (they start next frame) or kill
     // any. Ended tweens are swapped behind the kept ones in the same pass, and freed when it ends.
     const size_t count = records_.size();
@@ -149,25 +179,13 @@ void TweenManager::Update()
         if (i + kPrefetchAhead < count)
             if (const Transform* ahead = records_[i + kPrefetchAhead].transform) Prefetch(ahead);
         Record& r = records_[i];
-        if (!(r.flags & (kEnded | kPaused)) && (!(r.flags & kFresh) || owners_[i]->createdFrame != time.frameCount))
-        {
-            r.flags &= static_cast<uint8_t>(~kFresh);
-            const double dt = (r.flags & kUnscaled) ? time.unscaledDeltaTime : time.deltaTime;
-            if (!(r.flags & kFast) || !AdvanceFast(r, dt))
-            {
-                Tween* t = owners_[i].get();
-                t->Goto(t->elapsed() + dt); // refreshes the record (records_ may grow meanwhile)
-            }
-        }
-        const uint8_t flags = records_[i].flags;
-        if ((flags & kEnded) || (!(flags & kFast) && !owners_[i]->runsAlone()))
-        {
-            Release(*owners_[i]);
-            continue;
-        }
+        const uint8_t flags = r.flags;
+        const bool fast = (flags & (kFast | kEnded | kPaused | kFresh | kTargetFreed)) == kFast;
+        if (!(fast && AdvanceFast(r, heads_[i], dt[(flags & kUnscaled) ? 1 : 0])) && !AdvanceSlow(i, fast)) continue;
         if (kept != i)
         {
             records_[kept] = records_[i];
+            heads_[kept] = heads_[i];
             owners_[kept].swap(owners_[i]);
             owners_[kept]->slot_ = static_cast<uint32_t>(kept);
         }
@@ -176,6 +194,8 @@ void TweenManager::Update()
     if (kept == count) return;
     records_.erase(records_.begin() + static_cast<std::ptrdiff_t>(kept),
                    records_.begin() + static_cast<std::ptrdiff_t>(count));
+    heads_.erase(heads_.begin() + static_cast<std::ptrdiff_t>(kept),
+                 heads_.begin() + static_cast<std::ptrdiff_t>(count));
     std::vector<std::shared_ptr<Tween>> ended(
         std::make_move_iterator(owners_.begin() + static_cast<std::ptrdiff_t>(kept)),
         std::make_move_iterator(owners_.begin() + static_cast<std::ptrdiff_t>(count)));
@@ -184,6 +204,29 @@ void TweenManager::Update()
     for (size_t i = kept; i < records_.size(); ++i) // added by callbacks during the pass
         owners_[i]->slot_ = static_cast<uint32_t>(i);
     // `ended` frees the finished tweens here, once the store is consistent again.
+}
+
+bool TweenManager::AdvanceSlow(size_t i, bool fastTried)
+{
+    const auto& time = engine_.time();
+    Record& r = records_[i];
+    if (!(r.flags & (kEnded | kPaused)) && (!(r.flags & kFresh) || owners_[i]->createdFrame != time.frameCount))
+    {
+        r.flags &= static_cast<uint8_t>(~kFresh);
+        const double dt = (r.flags & kUnscaled) ? time.unscaledDeltaTime : time.deltaTime;
+        if (fastTried || !(r.flags & kFast) || !AdvanceFast(r, heads_[i], dt))
+        {
+            Tween* t = owners_[i].get();
+            t->Goto(t->elapsed() + dt); // refreshes the record (records_ may grow meanwhile)
+        }
+    }
+    const uint8_t flags = records_[i].flags;
+    if ((flags & kEnded) || (!(flags & kFast) && !owners_[i]->runsAlone()))
+    {
+        Release(*owners_[i]);
+        return false;
+    }
+    return true;
 }
 
 void TweenManager::Release(Tween& t)

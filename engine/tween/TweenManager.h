@@ -56,28 +56,41 @@ private:
         kFresh = 128,      // not advanced yet: waits for the frame after its creation
     };
 
-    // 64 bytes; the tween itself is owners_ at the same index.
+    // 48 bytes, only read by the frame's pass (the play heads apart are what it writes); the tween itself is
+    // owners_ at the same index.
     struct Record
     {
-        double elapsed = 0; // the play head; authoritative while kFast is set
-        double delay = 0;
-        double duration = 0;
         Vector3 from;
-        Vector3 to;
+        Vector3 delta; // to - from
         Transform* transform = nullptr;
+        // A fast record's delay and duration: a transform tween's are whole floats.
+        float delay = 0;
+        float duration = 0;
         int loops = 1;
         uint8_t ease = 0;
         uint8_t property = 0;
         uint8_t flags = 0;
     };
-    static_assert(sizeof(Record) <= 64, "a record fits one cache line");
+    static_assert(sizeof(Record) <= 48, "four records fit three cache lines");
+
+    // A record's play head, and the pass it was last found in (-1: none), which spares the frame's pass a
+    // division while the play head stays clear of the pass's ends.
+    struct Head
+    {
+        double elapsed = 0;
+        int32_t pass = -1;
+    };
 
     // Copies the tween's settings and state into its record.
     void Refresh(Tween& tween);
-    // Renders a fast record one step on; false when the step needs the tween (start, end, freed target).
-    static bool AdvanceFast(Record& record, double dt);
-    // The eased progress of a fast record at its play head.
-    static float EasedOf(const Record& record);
+    // Moves a fast record's play head one step on and renders it; false when the step needs the tween (start,
+    // end, freed target).
+    static bool AdvanceFast(const Record& record, Head& head, double dt);
+    // Advances record i through its tween when it is not a fast one (or its fast step failed: fastTried);
+    // false when it ended, once released.
+    [[gnu::noinline]] bool AdvanceSlow(size_t i, bool fastTried);
+    // The eased progress of a fast record at play head `elapsed`.
+    static float EasedOf(const Record& record, double elapsed);
     // Takes a leaving tween out of the store's bookkeeping (the record itself is dropped by the caller).
     void Release(Tween& tween);
     void Watch(Tween& tween, const Object* target);
@@ -88,6 +101,7 @@ private:
     Engine& engine_;
     int hook_ = 0;
     std::vector<Record> records_;
+    std::vector<Head> heads_;                    // beside records_: the play heads, authoritative while kFast is set
     std::vector<std::shared_ptr<Tween>> owners_; // beside records_, same order
     // Watched targets and their tweens.
     std::unordered_map<const Object*, std::vector<Tween*>> watched_;

@@ -7,6 +7,7 @@
 #include "engine/tween/TweenManager.h"
 #include "tests/testkit/TestWorld.h"
 
+#include <cmath>
 #include <gmock/gmock.h>
 #include <string>
 #include <vector>
@@ -300,6 +301,22 @@ TEST_F(TweenMotionTest, RestartLoopsCountAndEndlessRunsUntilKilled)
     StepFrames(2, 0.1); // into a backward pass
     pulse.Kill(true);   // finishes on a forward pass: at the end value
     EXPECT_NEAR(endless.localScale().x, 1.05f, kEps);
+}
+
+TEST_F(TweenMotionTest, EndlessYoyoMoveFollowsEveryPassFrameByFrame)
+{
+    Transform& t = Box();
+    Motion::DoLocalMove(t, Vector3(2, 0, 0), 0.5f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo);
+    double elapsed = 0;
+    for (int frame = 0; frame < 60; ++frame) // 0.07 s frames: eight passes, ends falling between frames
+    {
+        StepFrames(1, 0.07);
+        elapsed += static_cast<double>(0.07f);
+        const double pass = std::floor(elapsed / 0.5);
+        const double f = elapsed / 0.5 - pass;
+        const double expected = 2 * (static_cast<long>(pass) % 2 == 0 ? f : 1 - f);
+        ASSERT_NEAR(t.localPosition().x, expected, kEps) << "frame " << frame;
+    }
 }
 
 // ---- Property kinds ---------------------------------------------------------------------------------------------
