@@ -7,6 +7,7 @@
 #include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/prefs/SqlitePrefs.h"
 #include "engine/script/ScriptRunner.h"
 #include "sdk/sandbox/Sandbox.h"

@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Routine.h"
+#include "engine/core/Time.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>

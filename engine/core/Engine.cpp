@@ -5,6 +5,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/RoutineTimer.h"
 #include "engine/core/Threads.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefsStore.h"

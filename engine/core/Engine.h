@@ -19,7 +19,6 @@
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
-#include "engine/core/Time.h"
 
 #include <atomic>
 #include <functional>
@@ -33,6 +32,8 @@
 namespace engine
 {
 
+class Clock;
+class ManualClock;
 class PrefsStore;
 class RandomSource;
 
@@ -158,7 +159,7 @@ public:
     };
     const TimeState& time() const { return time_; }
     TimeState& mutableTime() { return time_; }
-    double realtimeSinceStartup() const { return clock_->Now() - startNow_; }
+    double realtimeSinceStartup() const;
 
     // ---- Services -----------------------------------------------------------------------------------------
     RandomSource& random() const { return *random_; }

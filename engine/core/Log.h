@@ -2,7 +2,7 @@
 // Thread-safe engine log: three levels, tags in the text, a global switch for console output and
 // sinks that observe every line (tests, the app's timeline).
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 #include <functional>
 #include <string>

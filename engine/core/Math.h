@@ -4,7 +4,9 @@
 // == stays glm's exact comparison. Near-zero rules: normalising a vector of length <= 0.00001 gives zero, the
 // angle with a zero vector is 0, a look rotation along a zero direction is the identity.
 
+#ifndef GLM_FORCE_XYZW_ONLY
 #define GLM_FORCE_XYZW_ONLY
+#endif
 #include <cmath>
 #include <cstdint>
 #include <glm/glm.hpp>

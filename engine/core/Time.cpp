@@ -6,6 +6,8 @@
 namespace engine
 {
 
+double Engine::realtimeSinceStartup() const { return clock_->Now() - startNow_; }
+
 float Time::deltaTime()
 {
     const auto& t = Engine::Current().time();

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Threads.h"
+#include "engine/core/Time.h"
 #include "engine/media/Texture2D.h"
 
 #include <algorithm>

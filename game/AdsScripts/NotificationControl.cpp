@@ -5,6 +5,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Text.h"
+#include "engine/core/Time.h"
 #include "game/AdsScripts/MyAndroidNotification.h"
 #include "sdk/notifications/NotificationCenter.h"
 

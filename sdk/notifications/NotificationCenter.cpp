@@ -3,6 +3,7 @@
 #include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
 #include "engine/core/Threads.h"
+#include "engine/core/Time.h"
 #include "sdk/sandbox/Sandbox.h"
 
 #include <algorithm>

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Threads.h"
+#include "engine/core/Time.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,5 +1,7 @@
 #include "tests/testkit/SdkWorld.h"
 
+#include "engine/core/Time.h"
+
 #include <atomic>
 #include <filesystem>
 #include <unistd.h>

@@ -3,6 +3,7 @@
 #include "engine/assets/DataLoader.h"
 #include "engine/assets/SceneManager.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
@@ -63,7 +64,7 @@ void LogCapture::Clear()
     lines_.clear();
 }
 
-TestWorld::TestWorld()
+TestWorld::TestWorld() : clock_(std::make_unique<engine::ManualClock>())
 {
     Restart();
 }
@@ -77,7 +78,7 @@ void TestWorld::Restart()
 {
     engine_.reset();
     engine::EngineConfig config;
-    config.clock = &clock_;
+    config.clock = clock_.get();
     config.prefs = &prefs_;
     engine_ = std::make_unique<engine::Engine>(config);
 }
@@ -86,17 +87,17 @@ void TestWorld::StepFrames(int frames, double frameSeconds)
 {
     for (int i = 0; i < frames; ++i)
     {
-        clock_.Advance(frameSeconds);
+        clock_->Advance(frameSeconds);
         engine_->Step();
     }
 }
 
 void TestWorld::StepSeconds(double seconds, double frameSeconds)
 {
-    const double end = clock_.Now() + seconds - 1e-9;
-    while (clock_.Now() < end)
+    const double end = clock_->Now() + seconds - 1e-9;
+    while (clock_->Now() < end)
     {
-        clock_.Advance(frameSeconds);
+        clock_->Advance(frameSeconds);
         engine_->Step();
     }
 }

@@ -46,7 +46,7 @@ protected:
     ~TestWorld() override;
 
     engine::Engine& engine() { return *engine_; }
-    engine::ManualClock& clock() { return clock_; }
+    engine::ManualClock& clock() { return *clock_; }
     engine::MemoryPrefs& prefs() { return prefs_; }
     LogCapture& log() { return log_; }
 
@@ -70,7 +70,7 @@ protected:
 
 private:
     LogCapture log_;
-    engine::ManualClock clock_;
+    std::unique_ptr<engine::ManualClock> clock_;
     engine::MemoryPrefs prefs_;
     std::unique_ptr<engine::Engine> engine_;
 };

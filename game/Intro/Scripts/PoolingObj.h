@@ -87,7 +87,7 @@ private:
 
     static T* Named(T* copy, std::string_view key)
     {
-        if (copy) copy->gameObject().SetName(std::string(key) + "(Clone)");
+        if (copy) copy->gameObject().SetName(fmt::format("{}(Clone)", key));
         return copy;
     }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Reflection.h"
 #include "engine/core/Text.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/media/Application.h"
 #include "engine/ui/ScreenMetrics.h"

@@ -32,7 +32,7 @@ TEST_F(DemoScene, TheScriptWalksJumpsRollsDucksAndClimbs)
         top = std::max(top, hero.transform().position().y);
     };
     auto runner = std::make_unique<engine::ScriptRunner>(engine());
-    ASSERT_TRUE(runner->Load(std::string(ZK_SOURCE_DIR) + "/data/scripts/controller_demo.json"));
+    ASSERT_TRUE(runner->Load(ZK_SOURCE_DIR "/data/scripts/controller_demo.json"));
     ASSERT_TRUE(runner->RunToEnd());
     EXPECT_TRUE(log().Errors().empty());
     EXPECT_GE(exits, 2) << "the jump, then the drop off the wall's far side";

@@ -1,6 +1,7 @@
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/Time.h"
 #include "tests/testkit/TestWorld.h"
 
 #include <array>

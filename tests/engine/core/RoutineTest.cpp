@@ -1,5 +1,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/Time.h"
 #include "tests/testkit/TestWorld.h"
 
 #include <string>

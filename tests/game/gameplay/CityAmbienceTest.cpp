@@ -5,6 +5,7 @@
 #include "addons/sound/SoundManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/media/Screen.h"
 #include "engine/media/TrailRenderer.h"

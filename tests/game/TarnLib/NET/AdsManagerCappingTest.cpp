@@ -1,3 +1,4 @@
+#include "engine/core/Time.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/TarnLib/NET/AdsManager.h"
 #include "tests/game/TarnLib/NET/AdsTestSupport.h"

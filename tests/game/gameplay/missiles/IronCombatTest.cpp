@@ -2,6 +2,7 @@
 #include "addons/controller/TpController.h"
 #include "addons/controller/TpHealth.h"
 #include "engine/assets/DataLoader.h"
+#include "engine/core/Time.h"
 #include "engine/media/Camera.h"
 #include "engine/media/LineRenderer.h"
 #include "game/gameplay/GameInput.h"

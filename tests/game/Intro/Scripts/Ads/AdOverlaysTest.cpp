@@ -1,6 +1,7 @@
 #include "game/Intro/Scripts/Ads/AdOverlays.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "game/Intro/Scripts/Ads/CallAdsManager.h"
