@@ -3,11 +3,10 @@ PRESET ?= dev
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-# A compiler cache, when present, is used for every preset.
-# It may ignore the precompiled header's defines and time stamps (CMake sets the same for its ccache launcher).
+# A compiler cache, when present, is used for every preset (CMake sets the settings it needs with precompiled
+# headers).
 ifneq ($(shell command -v ccache 2>/dev/null),)
 export CMAKE_CXX_COMPILER_LAUNCHER ?= ccache
-export CCACHE_SLOPPINESS ?= pch_defines,time_macros,include_file_mtime,include_file_ctime
 endif
 
 .PHONY: run test setup build bench city asan tsan release fuzz clean

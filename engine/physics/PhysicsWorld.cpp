@@ -843,41 +843,49 @@ struct PhysicsWorld::Impl
     void LimitAndSweep(btScalar dt)
     {
         shortened.clear();
+        ForEachAwakeBody(
+            [&](BodySlot& b)
+            {
+                if (!b.record.inWorld || b.kinematic) return;
+                btRigidBody& body = *b.body;
+                btVector3 v = body.getLinearVelocity();
+                const float limit = b.rb->maxLinearVelocity_;
+                if (limit > 0 && std::isfinite(limit) && v.length2() > limit * limit)
+                {
+                    v *= limit / v.length();
+                    body.setLinearVelocity(v);
+                }
+                if (b.rb->collisionDetection_ != CollisionDetectionMode::Continuous || b.sweepShapes.empty()) return;
+                const btVector3 motion = v * dt;
+                if (motion.length2() < 0.25f * b.sweepExtent * b.sweepExtent) return;
+                ContinuousSweep sweep(b.record, motion);
+                const btTransform& pose = body.getWorldTransform();
+                for (const auto& [shape, local] : b.sweepShapes)
+                {
+                    const btTransform from = pose * local;
+                    btTransform to = from;
+                    to.setOrigin(from.getOrigin() + motion);
+                    world.convexSweepTest(shape, from, to, sweep, 0.0f);
+                }
+                if (!sweep.hasHit()) return;
+                // Up to the surface, then the rest of the step slides along it.
+                const btVector3& n = sweep.normal;
+                const btVector3 allowed = motion - (1.0f - sweep.m_closestHitFraction) * motion.dot(n) * n;
+                shortened.push_back(Shortened{&b, v, n});
+                body.setLinearVelocity(allowed / dt);
+            });
+    }
+
+    // Calls f(body) for each of our bodies that Bullet keeps awake, in Bullet's order.
+    template <class F> void ForEachAwakeBody(F&& f)
+    {
         const auto& dynamic = world.getNonStaticRigidBodies();
         for (int i = 0; i < dynamic.size(); ++i)
         {
             PrefetchAhead(dynamic, i);
             if (!dynamic[i]->isActive()) continue;
             const ObjectRecord* rec = RecordOf(dynamic[i]);
-            if (!rec || rec->kind != ObjectRecord::Kind::Body) continue;
-            BodySlot& b = *rec->body;
-            if (!b.record.inWorld || b.kinematic) continue;
-            btRigidBody& body = *b.body;
-            btVector3 v = body.getLinearVelocity();
-            const float limit = b.rb->maxLinearVelocity_;
-            if (limit > 0 && std::isfinite(limit) && v.length2() > limit * limit)
-            {
-                v *= limit / v.length();
-                body.setLinearVelocity(v);
-            }
-            if (b.rb->collisionDetection_ != CollisionDetectionMode::Continuous || b.sweepShapes.empty()) continue;
-            const btVector3 motion = v * dt;
-            if (motion.length2() < 0.25f * b.sweepExtent * b.sweepExtent) continue;
-            ContinuousSweep sweep(b.record, motion);
-            const btTransform& pose = body.getWorldTransform();
-            for (const auto& [shape, local] : b.sweepShapes)
-            {
-                const btTransform from = pose * local;
-                btTransform to = from;
-                to.setOrigin(from.getOrigin() + motion);
-                world.convexSweepTest(shape, from, to, sweep, 0.0f);
-            }
-            if (!sweep.hasHit()) continue;
-            // Up to the surface, then the rest of the step slides along it.
-            const btVector3& n = sweep.normal;
-            const btVector3 allowed = motion - (1.0f - sweep.m_closestHitFraction) * motion.dot(n) * n;
-            shortened.push_back(Shortened{&b, v, n});
-            body.setLinearVelocity(allowed / dt);
+            if (rec && rec->kind == ObjectRecord::Kind::Body) f(*rec->body);
         }
     }
 
@@ -1052,7 +1060,11 @@ struct PhysicsWorld::Impl
             };
             // The colliders when a static one watches the transform (a body alone leaves them to SyncBody).
             const bool statics = std::any_of(components.begin(), components.end(),
-                                             [&](const auto& c) { return collider(c) && collider(c)->watching; });
+                                             [&](const auto& c)
+                                             {
+                                                 const ColliderSlot* s = collider(c);
+                                                 return s && s->watching;
+                                             });
             for (const auto& c : components)
                 if (ColliderSlot* s = collider(c))
                 {
@@ -1635,18 +1647,11 @@ struct PhysicsWorld::Impl
         moving.clear();
         for (BodySlot* b : frequent)
             if (b->kinematic && b->record.inWorld && !b->badPose) b->preVelocity = FromBt(b->body->getLinearVelocity());
-        const auto& dynamic = world.getNonStaticRigidBodies();
-        for (int i = 0; i < dynamic.size(); ++i)
-        {
-            PrefetchAhead(dynamic, i);
-            const btRigidBody* body = dynamic[i];
-            if (!body->isActive()) continue;
-            const ObjectRecord* rec = RecordOf(body);
-            if (!rec || rec->kind != ObjectRecord::Kind::Body) continue;
-            BodySlot* b = rec->body;
-            if (b->kinematic || b->badPose) continue;
-            writes.push_back(b);
-        }
+        ForEachAwakeBody(
+            [&](BodySlot& b)
+            {
+                if (!b.kinematic && !b.badPose) writes.push_back(&b);
+            });
         for (const BodySlot* b : writes)
             parented = parented || b->transform->parent();
         if (parented)

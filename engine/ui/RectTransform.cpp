@@ -119,9 +119,13 @@ RectTransform::Layout RectTransform::LayoutIn(const Rect& pr) const
 
 Rect RectTransform::rect() const
 {
-    const Vector2 size = ComputeLayout().size;
+    return OwnRect(ComputeLayout().size, drivingCanvas() != nullptr);
+}
+
+Rect RectTransform::OwnRect(const Vector2& size, bool canvasDriven) const
+{
     // A pivot at the canvas centre: a root canvas is placed by its Canvas.
-    const Vector2 pivot = drivingCanvas() ? Vector2(0.5f, 0.5f) : pivot_;
+    const Vector2 pivot = canvasDriven ? Vector2(0.5f, 0.5f) : pivot_;
     return Rect(-Vector2::Scale(pivot, size), size);
 }
 
@@ -182,12 +186,10 @@ void RectTransform::LayoutTree(const Rect& parentRect, bool canvasAbove)
     Canvas* own = ownCanvas();
     Canvas* driving = own != nullptr && !canvasAbove && own->renderMode() != RenderMode::WorldSpace ? own : nullptr;
     Vector2 size;
-    Vector2 pivot = pivot_;
     if (driving != nullptr)
     {
         driving->PlaceRoot();
         size = driving->screenSize() / driving->scaleFactor();
-        pivot = Vector2(0.5f, 0.5f);
     }
     else
     {
@@ -195,7 +197,7 @@ void RectTransform::LayoutTree(const Rect& parentRect, bool canvasAbove)
         size = layout.size;
         MoveTo(layout.localPosition);
     }
-    const Rect mine(-Vector2::Scale(pivot, size), size);
+    const Rect mine = OwnRect(size, driving != nullptr);
     const Transform& t = transform();
     for (int i = 0; i < t.childCount(); ++i)
         if (auto* child = t.GetChild(i).gameObject().GetComponentExact<RectTransform>())

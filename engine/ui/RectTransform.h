@@ -78,8 +78,9 @@ private:
     Layout ComputeLayout() const;
     Layout LayoutIn(const Rect& parentRect) const; // below a parent with that rect, no canvas driving it
     void LayoutTree(const Rect& parentRect, bool canvasAbove);
-    Canvas* drivingCanvas() const; // a root screen-space canvas on this object
-    Canvas* ownCanvas() const;     // a canvas on this object
+    Rect OwnRect(const Vector2& size, bool canvasDriven) const; // this object's rect of that size
+    Canvas* drivingCanvas() const;                              // a root screen-space canvas on this object
+    Canvas* ownCanvas() const;                                  // a canvas on this object
     void SyncTransform();
     void MoveTo(const Vector2& localPosition); // the Transform's local x, y
 
