@@ -1,6 +1,7 @@
 // Per-frame cost of the engine's passes and routines beside plain loops over the same objects.
 
 #include "bench/Interleaved.h"
+#include "bench/lib/Counter.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Reflection.h"
@@ -17,12 +18,7 @@ namespace
 
 using namespace engine;
 
-class Counter : public Behaviour
-{
-public:
-    int64_t count = 0;
-    void Update() override { ++count; }
-};
+using bench::Counter;
 
 struct World
 {
@@ -64,8 +60,7 @@ void BM_PlainVirtualLoop(benchmark::State& state)
     std::vector<Behaviour*> list(world.counters.begin(), world.counters.end());
     for (auto _ : state)
     {
-        for (Behaviour* b : list)
-            b->Update();
+        bench::RunPlainUpdates(list.data(), list.size());
         benchmark::ClobberMemory();
     }
     benchmark::DoNotOptimize(world.counters.front()->count);
@@ -92,8 +87,6 @@ void BM_RoutinesPerFrame(benchmark::State& state)
     benchmark::DoNotOptimize(resumes);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-
-ZK_REFLECT(Counter, Behaviour).field("count", &Counter::count);
 
 // A template of 50 objects (a root, 7 branches of 7 leaves), each with a behaviour, copied and freed per iteration.
 void BM_InstantiateTemplate50(benchmark::State& state)

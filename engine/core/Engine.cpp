@@ -268,18 +268,75 @@ void Engine::RunStarts()
         if (b->live_ && !b->started_)
         {
             b->started_ = true;
-            b->SetRunnable();
+            SetRunnable(*b);
             b->Start();
         }
     }
 }
 
-void Engine::InsertSorted(std::vector<Behaviour*>& list, Behaviour* b)
+namespace
 {
-    const auto key = [](const Behaviour* x) { return std::pair(x->executionOrder_, x->creationSeq_); };
-    const auto it =
-        std::upper_bound(list.begin(), list.end(), b, [&](const Behaviour* a, const Behaviour* c) { return key(a) < key(c); });
-    list.insert(it, b);
+using PassKey = std::pair<int, uint64_t>; // execution order, then creation
+} // namespace
+
+void Engine::PassList::Insert(Behaviour& b, bool runnable)
+{
+    const PassKey key{b.executionOrder_, b.creationSeq_};
+    const auto at = std::partition_point(entries_.begin(), entries_.end(), [&](const Entry& e) {
+        return PassKey(e.executionOrder, e.creationSeq) <= key;
+    });
+    calls_.insert(calls_.begin() + (at - entries_.begin()), runnable ? &b : nullptr);
+    entries_.insert(at, Entry{&b, key.first, key.second});
+}
+
+size_t Engine::PassList::Find(const Behaviour& b) const
+{
+    const PassKey key{b.executionOrder_, b.creationSeq_};
+    const auto at = std::partition_point(entries_.begin(), entries_.end(), [&](const Entry& e) {
+        return PassKey(e.executionOrder, e.creationSeq) < key;
+    });
+    return at != entries_.end() && at->behaviour == &b ? static_cast<size_t>(at - entries_.begin()) : size();
+}
+
+void Engine::PassList::SetRunnable(Behaviour& b, bool runnable)
+{
+    if (const size_t i = Find(b); i < size())
+        calls_[i] = runnable ? &b : nullptr;
+}
+
+bool Engine::PassList::Free(const Behaviour& b)
+{
+    const size_t i = Find(b);
+    if (i == size())
+        return false;
+    calls_[i] = nullptr;
+    entries_[i].behaviour = nullptr;
+    return true;
+}
+
+void Engine::PassList::DropHoles()
+{
+    size_t kept = 0;
+    for (size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].behaviour)
+        {
+            calls_[kept] = calls_[i];
+            entries_[kept++] = entries_[i];
+        }
+    calls_.resize(kept);
+    entries_.resize(kept);
+}
+
+void Engine::SetRunnable(Behaviour& b)
+{
+    b.SetRunnable();
+    const bool runnable = (b.passFlags_ & Behaviour::Runnable) != 0;
+    if (b.passFlags_ & Behaviour::HookUpdate)
+        updateList_.SetRunnable(b, runnable);
+    if (b.passFlags_ & Behaviour::HookLateUpdate)
+        lateList_.SetRunnable(b, runnable);
+    if (b.passFlags_ & Behaviour::HookFixedUpdate)
+        fixedList_.SetRunnable(b, runnable);
 }
 
 void Engine::MergePending()
@@ -290,26 +347,32 @@ void Engine::MergePending()
     pending.swap(pendingPass_);
     for (Behaviour* b : pending)
     {
+        const bool runnable = (b->passFlags_ & Behaviour::Runnable) != 0;
         if (b->passFlags_ & Behaviour::HookUpdate)
-            InsertSorted(updateList_, b);
+            updateList_.Insert(*b, runnable);
         if (b->passFlags_ & Behaviour::HookLateUpdate)
-            InsertSorted(lateList_, b);
+            lateList_.Insert(*b, runnable);
         if (b->passFlags_ & Behaviour::HookFixedUpdate)
-            InsertSorted(fixedList_, b);
+            fixedList_.Insert(*b, runnable);
     }
 }
 
-template <uint8_t Hook> void Engine::RunPassOf(std::vector<Behaviour*>& list)
+void Engine::DropPassHoles()
+{
+    updateList_.DropHoles();
+    lateList_.DropHoles();
+    fixedList_.DropHoles();
+    passHoles_ = false;
+}
+
+template <uint8_t Hook> void Engine::RunPassOf(PassList& list)
 {
     MergePending();
-    bool compact = false;
+    inPass_ = true;
+    Behaviour* const* const calls = list.calls();
     const size_t n = list.size();
-    Behaviour* const* items = list.data();
     for (size_t i = 0; i < n; ++i)
-    {
-        Behaviour* b = items[i];
-        const uint8_t flags = b->passFlags_;
-        if ((flags & (Hook | Behaviour::Runnable)) == (Hook | Behaviour::Runnable))
+        if (Behaviour* b = calls[i])
         {
             if constexpr (Hook == Behaviour::HookUpdate)
                 b->Update();
@@ -318,11 +381,9 @@ template <uint8_t Hook> void Engine::RunPassOf(std::vector<Behaviour*>& list)
             else
                 b->FixedUpdate();
         }
-        else if (!(flags & Hook))
-            compact = true;
-    }
-    if (compact)
-        std::erase_if(list, [](const Behaviour* b) { return !(b->passFlags_ & Hook); });
+    inPass_ = false;
+    if (passHoles_)
+        DropPassHoles();
 }
 
 void Engine::QueueTimer(std::shared_ptr<RoutineTimer> timer) { pendingTimers_.push_back(std::move(timer)); }
@@ -520,7 +581,7 @@ void Engine::RefreshBehaviour(Behaviour& b)
     if (want == b.live_)
         return;
     b.live_ = want;
-    b.SetRunnable();
+    SetRunnable(b);
     if (want)
     {
         b.OnEnable();
@@ -679,10 +740,13 @@ void Engine::FreeObjects(std::vector<SceneObject*>& objects, std::vector<Compone
     for (Behaviour* b : behaviours)
         EndTimers(*b);
 
+    // Pass entries become holes; the lists shrink once no pass is walking them.
+    for (Behaviour* b : behaviours)
+        for (PassList* list : {&updateList_, &lateList_, &fixedList_})
+            passHoles_ |= list->Free(*b);
+    if (!inPass_ && passHoles_)
+        DropPassHoles();
     const auto dead = [](const Behaviour* b) { return b->freeing_; };
-    std::erase_if(updateList_, dead);
-    std::erase_if(lateList_, dead);
-    std::erase_if(fixedList_, dead);
     std::erase_if(pendingPass_, dead);
     std::erase_if(pendingStart_, dead);
 

@@ -201,7 +201,31 @@ public:
 
 private:
     void RunStarts();
-    template <uint8_t Hook> void RunPassOf(std::vector<Behaviour*>& list);
+    // The behaviours of one pass in execution order. The pass reads only `calls`: the behaviour while it is
+    // runnable, else null. Entries are neither added nor removed while a pass runs: behaviours made during it wait
+    // in pendingPass_, and freed ones leave holes until the pass ends.
+    class PassList
+    {
+    public:
+        void Insert(Behaviour& b, bool runnable);
+        void SetRunnable(Behaviour& b, bool runnable);
+        bool Free(const Behaviour& b); // true when b had an entry, now a hole
+        void DropHoles();
+        Behaviour* const* calls() const { return calls_.data(); }
+        size_t size() const { return calls_.size(); }
+
+    private:
+        struct Entry
+        {
+            Behaviour* behaviour; // null once freed
+            int executionOrder;
+            uint64_t creationSeq;
+        };
+        size_t Find(const Behaviour& b) const; // size() when absent
+        std::vector<Behaviour*> calls_;
+        std::vector<Entry> entries_;
+    };
+    template <uint8_t Hook> void RunPassOf(PassList& list);
     void RunTimers(WaitKind stage);
     void RunStage(FrameStage stage);
     void MergePending();
@@ -209,7 +233,9 @@ private:
     void FreeObjects(std::vector<SceneObject*>& objects, std::vector<Component*>& components);
     void DrainPosts();
     void AwakeComponent(Component& c);
-    void InsertSorted(std::vector<Behaviour*>& list, Behaviour* b);
+    // Sets b's runnable flag, in b and in its passes.
+    void SetRunnable(Behaviour& b);
+    void DropPassHoles();
     void EndTimers(Behaviour& b);
     void TearDownScene(Scene& scene);
     std::vector<Ref<Behaviour>> LiveBehaviours() const;
@@ -237,7 +263,10 @@ private:
     int buildDepth_ = 0;
     std::vector<Ref<Component>> builtComponents_;
 
-    std::vector<Behaviour*> updateList_, lateList_, fixedList_, pendingPass_;
+    PassList updateList_, lateList_, fixedList_;
+    std::vector<Behaviour*> pendingPass_; // joins the passes at the next pass
+    bool inPass_ = false;
+    bool passHoles_ = false;
     std::vector<Behaviour*> pendingStart_;
 
     std::vector<std::shared_ptr<RoutineTimer>> timers_;        // start order

@@ -254,6 +254,32 @@ TEST_F(LifecycleTest, ExecutionOrderRunsLowerFirstThenCreationOrder)
               (Calls{"early:Update", "a:Update", "b:Update", "early:LateUpdate", "a:LateUpdate", "b:LateUpdate"}));
 }
 
+TEST_F(LifecycleTest, ChangesMadeDuringAPassReachTheRestOfThatPass)
+{
+    // "a" runs first: it disables "b", enables the started "c", and unloads the scene holding "d" and "e".
+    Scene& other = engine().CreateScene("other");
+    auto& a = Add(engine().CreateObject("a", &engine().persistentScene()), "a");
+    auto& b = Add(Make("b"), "b");
+    auto& c = Add(Make("c"), "c");
+    Add(engine().CreateObject("d", &other), "d");
+    Ref<Recorder> e(Add(engine().CreateObject("e", &other), "e"));
+    StepFrames(1);
+    c.SetEnabled(false);
+    a.onUpdate = [&](Recorder&) {
+        b.SetEnabled(false);
+        c.SetEnabled(true);
+        engine().UnloadScene(other);
+        a.onUpdate = nullptr;
+    };
+    Take();
+    StepFrames(1);
+    EXPECT_EQ(Take(), (Calls{"a:Update", "b:OnDisable", "c:OnEnable", "d:OnDisable", "e:OnDisable", "d:OnDestroy",
+                             "e:OnDestroy", "c:Update", "a:LateUpdate", "c:LateUpdate"}));
+    EXPECT_FALSE(e);
+    StepFrames(1);
+    EXPECT_EQ(Take(), (Calls{"a:Update", "c:Update", "a:LateUpdate", "c:LateUpdate"}));
+}
+
 TEST_F(LifecycleTest, RefReadsNoneAfterTheEndOfFrameFree)
 {
     SceneObject& o = Make();
