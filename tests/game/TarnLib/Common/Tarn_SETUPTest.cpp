@@ -15,7 +15,7 @@ class Tarn_SETUPTest : public zk::testkit::TestWorld
 {
 protected:
     // A Tarn_SETUP whose editor flags are set before its creation hook runs, as scene data does.
-    Tarn_SETUP& Setup(bool isDebug, bool isHack, bool useAdmobTestID = false)
+    Tarn_SETUP& MakeSetup(bool isDebug, bool isHack, bool useAdmobTestID = false)
     {
         engine::SceneObject& object = Make("Setup");
         object.SetActive(false);
@@ -33,7 +33,7 @@ TEST_F(Tarn_SETUPTest, FlagsReadFalseWithoutALiveSetup)
     EXPECT_EQ(Tarn_SETUP::Ins(), nullptr);
     EXPECT_FALSE(Tarn_SETUP::UseAdmobTestID());
 
-    Tarn_SETUP& setup = Setup(true, true, true);
+    Tarn_SETUP& setup = MakeSetup(true, true, true);
     EXPECT_TRUE(Tarn_SETUP::UseAdmobTestID());
     engine::Destroy(&setup.gameObject());
     StepFrames(1);
@@ -45,14 +45,14 @@ TEST_F(Tarn_SETUPTest, FlagsReadFalseWithoutALiveSetup)
 
 TEST_F(Tarn_SETUPTest, ConsoleStaysOffWithoutTheDebugFlag)
 {
-    Setup(false, true);
+    MakeSetup(false, true);
     EXPECT_FALSE(addons::console::DebugConsole::IsRunning());
 }
 
 TEST_F(Tarn_SETUPTest, LastCreatedIsInsAndBothPersist)
 {
-    Tarn_SETUP& first = Setup(false, false);
-    Tarn_SETUP& second = Setup(false, false);
+    Tarn_SETUP& first = MakeSetup(false, false);
+    Tarn_SETUP& second = MakeSetup(false, false);
     EXPECT_EQ(Tarn_SETUP::Ins(), &second);
     EXPECT_EQ(first.gameObject().scene(), &engine().persistentScene());
     EXPECT_EQ(second.gameObject().scene(), &engine().persistentScene());
@@ -61,14 +61,14 @@ TEST_F(Tarn_SETUPTest, LastCreatedIsInsAndBothPersist)
 #ifndef ZK_RELEASE
 TEST_F(Tarn_SETUPTest, DebugFlagStartsTheDebugConsole)
 {
-    Setup(true, false);
+    MakeSetup(true, false);
     EXPECT_TRUE(Tarn_SETUP::IsDebug());
     EXPECT_TRUE(addons::console::DebugConsole::IsRunning());
 }
 #else
 TEST_F(Tarn_SETUPTest, ReleaseBuildForcesDebugAndHackOffWithAWarning)
 {
-    Setup(true, true);
+    MakeSetup(true, true);
     EXPECT_FALSE(Tarn_SETUP::IsDebug());
     EXPECT_FALSE(Tarn_SETUP::IsHack());
     EXPECT_FALSE(addons::console::DebugConsole::IsRunning());
@@ -83,7 +83,7 @@ class DebugToggleTest : public Tarn_SETUPTest, public ::testing::WithParamInterf
 TEST_P(DebugToggleTest, DebugObjectsStayOnlyWithHack)
 {
     const bool hack = GetParam();
-    Setup(false, hack);
+    MakeSetup(false, hack);
     engine::SceneObject& debugOnly = Make("Debug panel");
     debugOnly.AddComponent<DebugToggle>();
     engine::Ref<engine::SceneObject> ref(debugOnly);

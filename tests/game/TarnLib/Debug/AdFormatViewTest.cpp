@@ -53,7 +53,7 @@ protected:
 
 TEST_F(AdFormatViewTest, MaxHandlersWriteTheMaxUnit)
 {
-    Setup(true);
+    MakeSetup(true);
     Debug::DebugManager& m = BuildOverlay();
     AdFormatViewManager& page = *m.reward.Get();
     const std::string info = NET::MaxMediation::GetInfoAd(&maxInfo);
@@ -109,7 +109,7 @@ TEST_F(AdFormatViewTest, MaxHandlersWriteTheMaxUnit)
 
 TEST_F(AdFormatViewTest, AdmobHandlersWriteTheAdmobUnit)
 {
-    Setup(true);
+    MakeSetup(true);
     Debug::DebugManager& m = BuildOverlay();
     AdFormatViewManager& page = *m.interstitial.Get();
     const sdk::admob::ResponseInfo response("resp-1", std::nullopt, {});
@@ -164,7 +164,7 @@ TEST_F(AdFormatViewTest, AdmobHandlersWriteTheAdmobUnit)
 
 TEST_F(AdFormatViewTest, EachWiringRowReachesOnlyItsPageAndView)
 {
-    Setup(true);
+    MakeSetup(true);
     WriteSettings(AwakeSettings("{}", AllFormats));
     BuildFacade();
     Debug::DebugManager& m = BuildOverlay();
@@ -243,7 +243,7 @@ TEST_F(AdFormatViewTest, EachWiringRowReachesOnlyItsPageAndView)
 
 TEST_F(AdFormatViewTest, MaxCallbacksFromTheWorkerRunOnTheMainThreadAndSkipDeadPages)
 {
-    Setup(true);
+    MakeSetup(true);
     WriteSettings(AwakeSettings("{}", AllFormats));
     BuildFacade();
     Debug::DebugManager& m = BuildOverlay();
@@ -267,7 +267,7 @@ TEST_F(AdFormatViewTest, MaxCallbacksFromTheWorkerRunOnTheMainThreadAndSkipDeadP
 
 TEST_F(AdFormatViewTest, TestButtonsFollowTheSkipSwitches)
 {
-    Setup(true);
+    MakeSetup(true);
     WriteSettings(AwakeSettings("{}", AllFormats));
     BuildFacade();
     Debug::DebugManager& m = BuildOverlay();

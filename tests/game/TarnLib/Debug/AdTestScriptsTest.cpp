@@ -25,7 +25,7 @@ class AdTestScriptsTest : public OverlayWorld
 protected:
     TestAdCommon& BuildButtons()
     {
-        Setup(true);
+        MakeSetup(true);
         WriteSettings(AwakeSettings("{}", AllFormats));
         BuildFacade();
         engine::SceneObject& root = MakeIn(nullptr, "TestAds");
@@ -83,7 +83,7 @@ TEST_F(AdTestScriptsTest, ASlotKeepsTheFirstPositionItWasRequestedAt)
 
 TEST_F(AdTestScriptsTest, TestNAWaitsForAdmobForEver)
 {
-    Setup(true);
+    MakeSetup(true);
     engine::SceneObject& root = MakeIn(nullptr, "TestNA");
     auto& test = root.AddComponent<NET::Sample::TestNA>();
     engine::SceneObject& slot = MakeIn(&root, "Slot");
@@ -96,7 +96,7 @@ TEST_F(AdTestScriptsTest, TestNAWaitsForAdmobForEver)
 
 TEST_F(AdTestScriptsTest, TestAdsMRECSizesItsSpotAndShowsOnceReady)
 {
-    Setup(true);
+    MakeSetup(true);
     WriteSettings(AwakeSettings("{}", AllFormats));
     BuildFacade();
     engine::SceneObject& root = MakeIn(nullptr, "TestMrec");

@@ -52,7 +52,7 @@ protected:
 
 TEST_F(DebugManagerTest, WithoutTheDebugFlagTheOverlayLeavesAtCreationWithOneWarning)
 {
-    Setup(false);
+    MakeSetup(false);
     const size_t fbListeners = Tarn_Event::FB_UpdateStatus.Count();
     const size_t pageListeners = Tarn_Event::Common::FA_UpdateStatus.Count();
     BuildOverlay();
@@ -66,7 +66,7 @@ TEST_F(DebugManagerTest, WithoutTheDebugFlagTheOverlayLeavesAtCreationWithOneWar
 
 TEST_F(DebugManagerTest, CreationHidesTheButtonAndPanelAndWritesTheBuildTexts)
 {
-    Setup(true);
+    MakeSetup(true);
     WriteSettings({{"SetupAdType", 2},
                    {"IsInitFAManually", true},
                    {"useAppOpenWhenLaunch", true},
@@ -94,7 +94,7 @@ TEST_F(DebugManagerTest, CreationHidesTheButtonAndPanelAndWritesTheBuildTexts)
 
     Restart();
     engine::Application::SetVersion("2.3");
-    Setup(true);
+    MakeSetup(true);
     engine::PlayerPrefs::SetString("LastVersion", "2.1");
     EXPECT_EQ(TextOf(BuildOverlay().versionText), "VER: 2.3| LAST VER: 2.1");
     engine::Application::SetVersion("1.0");
@@ -118,7 +118,7 @@ TEST_F(DebugManagerTest, TheFirstFrameSetsTheResolutionAndReadsTheAdjustComponen
     {
         SCOPED_TRACE(c.status);
         Restart();
-        Setup(true);
+        MakeSetup(true);
         WriteSettings({{"adjustVersion", c.adjustVersion}});
         engine::Screen::SetResolution(c.width, c.height);
         if (c.adjust != nullptr)
@@ -186,7 +186,7 @@ TEST_F(DebugManagerTest, CheckRemoteConfigColoursAndNotesEachSide)
 
 TEST_F(DebugManagerTest, TheComparisonsFillEveryDisplayOfTheirTable)
 {
-    Setup(true);
+    MakeSetup(true);
     WriteSettings({{"dataNetworkAndroid", R"({"n": 0})"},
                    {"adsConfigsAndroid", R"({"ads": 0})"},
                    {"customConfigsAndroid", R"({"custom": 0})"}});
@@ -241,7 +241,7 @@ TEST_F(DebugManagerTest, TheComparisonsFillEveryDisplayOfTheirTable)
 
 TEST_F(DebugManagerTest, TheAttributionFieldsComeFromTheAdjustAnswer)
 {
-    Setup(true);
+    MakeSetup(true);
     DebugManager& m = BuildOverlay();
     StartAdjust();
     auto& adjust = Make("AdjustManager").AddComponent<NET::AdjustManager>();
@@ -258,7 +258,7 @@ TEST_F(DebugManagerTest, TheAttributionFieldsComeFromTheAdjustAnswer)
 
 TEST_F(DebugManagerTest, ASourceButtonStoresTheOverrideAndMarksItself)
 {
-    Setup(true);
+    MakeSetup(true);
     DebugManager& m = BuildOverlay();
     m.Adjust_OnClickUserSource(3);
     EXPECT_EQ(engine::PlayerPrefs::GetString("debug_source_path"), "mtg");
@@ -295,7 +295,7 @@ TEST_F(DebugManagerTest, TheOverrideAppliesAtTheNextLaunchOnlyWithTheDebugFlag)
         Restart();
         StartAdjust();
         engine::PlayerPrefs::SetString("debug_source_path", "mtg");
-        Setup(debug);
+        MakeSetup(debug);
         Make("RemoteConfig").AddComponent<NET::RemoteConfig>();
         auto& adjust = Make("AdjustManager").AddComponent<NET::AdjustManager>();
         ASSERT_TRUE(StepUntil([&] { return Trace().Name("SetUserProperty").Count() > 0; }, 30));
@@ -307,7 +307,7 @@ TEST_F(DebugManagerTest, TheOverrideAppliesAtTheNextLaunchOnlyWithTheDebugFlag)
 
 TEST_F(DebugManagerTest, ClearAppDataEmptiesOnlyTheAppsTwoFolders)
 {
-    Setup(true);
+    MakeSetup(true);
     DebugManager& m = BuildOverlay();
     engine::PlayerPrefs::SetString("keep", "x");
     ASSERT_TRUE(engine::Files::WriteText(engine::AppFolder::Persistent, "saves/a.json", "{}"));
@@ -325,7 +325,7 @@ TEST_F(DebugManagerTest, ClearAppDataEmptiesOnlyTheAppsTwoFolders)
 
 TEST_F(DebugManagerTest, NoEventReachesTheOverlayAfterItIsDestroyed)
 {
-    Setup(true);
+    MakeSetup(true);
     DebugManager& m = BuildOverlay();
     const engine::Ref<Debug::AdFormatViewManager> page = m.interstitial;
     const size_t fbBefore = Tarn_Event::FB_UpdateStatus.Count(), faBefore = Tarn_Event::Common::FA_UpdateStatus.Count();

@@ -54,7 +54,7 @@ protected:
 
 TEST_F(OverlayControlsTest, TheButtonStaysInsideItsAreaAndSnapsToTheTopEdge)
 {
-    Setup(true);
+    MakeSetup(true);
     Debug::DragNetBtn& drag = BuildButton({100, 100});
     engine::RectTransform& rect = *drag.rectTransform.Get();
     const struct
@@ -94,7 +94,7 @@ TEST_F(OverlayControlsTest, TheButtonStaysInsideItsAreaAndSnapsToTheTopEdge)
 
 TEST_F(OverlayControlsTest, AButtonLargerThanItsAreaTakesTheUpperBound)
 {
-    Setup(true);
+    MakeSetup(true);
     Debug::DragNetBtn& drag = BuildButton({1200, 100});
     auto e = At(100, 960);
     drag.OnBeginDrag(e);
@@ -106,7 +106,7 @@ TEST_F(OverlayControlsTest, AButtonLargerThanItsAreaTakesTheUpperBound)
 
 TEST_F(OverlayControlsTest, SelectShowsOnePageAndScalesItsTab)
 {
-    Setup(true);
+    MakeSetup(true);
     engine::SceneObject& root = MakeIn(nullptr, "Tabs");
     engine::SceneObject& buttons = MakeIn(&root, "Buttons");
     engine::SceneObject& pages = MakeIn(&root, "Pages");
@@ -138,7 +138,7 @@ TEST_F(OverlayControlsTest, SkipTogglesWriteFromTheirFirstChangeOnly)
     {
         SCOPED_TRACE(debug);
         Restart();
-        Setup(debug);
+        MakeSetup(debug);
         // The toggles live apart from the switches, so they outlast switches refused by the gate.
         auto& faToggle = Make("FA toggle").AddComponent<engine::Toggle>();
         auto& rwToggle = Make("RW toggle").AddComponent<engine::Toggle>();
@@ -174,7 +174,7 @@ TEST_F(OverlayControlsTest, SkipTogglesWriteFromTheirFirstChangeOnly)
 
 TEST_F(OverlayControlsTest, TheNativeReadoutFollowsTheSlotAtTheTypedPosition)
 {
-    Setup(true);
+    MakeSetup(true);
     engine::SceneObject& slotObject = Make("Slot");
     auto& slot = slotObject.AddComponent<NET::NativeCustom::NativeUIManager>();
     slot.Request("x"); // no configuration: bound to "x" and disabled

@@ -24,7 +24,7 @@ OverlayWorld::~OverlayWorld()
     NET::AdsManager::SetIgnoreReward(false);
 }
 
-Common::Tarn_SETUP& OverlayWorld::Setup(bool isDebug)
+Common::Tarn_SETUP& OverlayWorld::MakeSetup(bool isDebug)
 {
     auto& setup = Make("Setup").AddComponent<Common::Tarn_SETUP>();
     setup.isDebug = isDebug;

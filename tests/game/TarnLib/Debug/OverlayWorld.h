@@ -21,7 +21,7 @@ protected:
     ~OverlayWorld() override;
 
     // The build flags object (kept across Restart calls of the test by calling it again).
-    Tarn_Library::Common::Tarn_SETUP& Setup(bool isDebug);
+    Tarn_Library::Common::Tarn_SETUP& MakeSetup(bool isDebug);
     // An inactive object under `parent` (a root when none).
     engine::SceneObject& MakeIn(engine::SceneObject* parent, const std::string& name);
     // A label under `parent`.
