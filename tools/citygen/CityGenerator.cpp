@@ -163,7 +163,7 @@ json Ground(const Grid& grid)
         {
             json t = Node("Ground_" + std::to_string(i) + "_" + std::to_string(j),
                           {(static_cast<float>(i) + 0.5f) * tile, -1, (static_cast<float>(j) + 0.5f) * tile});
-            t["components"] = {Component("BoxCollider", {{"size", Vec({tile, 2, tile})}})};
+            t["components"] = json::array({Component("BoxCollider", {{"size", Vec({tile, 2, tile})}})});
             AddChild(ground, std::move(t));
         }
     return ground;
@@ -190,8 +190,8 @@ json Buildings(const CityOptions& o, const Grid& grid, Draw& draw)
                     static_cast<float>(draw.Int(static_cast<int>(o.minHeight), static_cast<int>(o.maxHeight)));
                 json b = Node("Building_" + std::to_string(index++), {(lot.x0 + lot.x1) / 2, 0, (lot.z0 + lot.z1) / 2});
                 b["layer"] = o.buildingLayer;
-                b["components"] = {
-                    Component("BoxCollider", {{"center", Vec({0, h / 2, 0})}, {"size", Vec({w, h, d})}})};
+                b["components"] =
+                    json::array({Component("BoxCollider", {{"center", Vec({0, h / 2, 0})}, {"size", Vec({w, h, d})}})});
                 // Hook points in the middle of each roof edge, just inside it.
                 const std::array<std::pair<std::string, V3>, 4> edges = {{
                     {"HookPoint_E", {w / 2 - kHookInset, h, 0}},
@@ -225,7 +225,8 @@ json NavMesh(const Grid& grid)
             if (grid.At(i, j) != Cell::Lot)
                 polygons.push_back({vertex(i, j), vertex(i, j + 1), vertex(i + 1, j + 1), vertex(i + 1, j)});
     json nav = Node("NavMesh", {});
-    nav["components"] = {Component("NavMeshSurface", {{"data", {{"vertices", vertices}, {"polygons", polygons}}}})};
+    nav["components"] =
+        json::array({Component("NavMeshSurface", {{"data", {{"vertices", vertices}, {"polygons", polygons}}}})});
     return nav;
 }
 
@@ -249,7 +250,7 @@ json WalkAreas(const CityOptions& o, const Grid& grid)
                      {
                          json a = Node("WalkArea_" + std::to_string(index++), centre);
                          a["transform"]["scale"] = Vec(extent);
-                         a["components"] = {Component("TpWalkArea", {{"size", Vec(extent)}})};
+                         a["components"] = json::array({Component("TpWalkArea", {{"size", Vec(extent)}})});
                          AddChild(areas, std::move(a));
                      }
                  });
@@ -309,7 +310,7 @@ json RouteGraph(const StreetNet& net)
         for (const int other : links[k])
             refs.push_back(Ref("City/RouteGraph/RoutePoint_" + std::to_string(other), "Waypoint"));
         json p = Node("RoutePoint_" + std::to_string(k), points[k]);
-        p["components"] = {Component("Waypoint", {{"points", refs}})};
+        p["components"] = json::array({Component("Waypoint", {{"points", refs}})});
         AddChild(graph, std::move(p));
     }
     return graph;
@@ -344,21 +345,22 @@ json Traffic(const CityOptions& o, const StreetNet& net, float citySide)
             if (lanes[m].from == lanes[k].to && lanes[m].to != lanes[k].from)
                 nextOfExit.push_back(Ref("City/Traffic/Lanes/" + waypointName(m, false), "Waypoint"));
         json entry = Node(waypointName(k, false), a + dir * clear + right * o.laneOffset);
-        entry["components"] = {
-            Component("Waypoint", {{"points", {Ref("City/Traffic/Lanes/" + waypointName(k, true), "Waypoint")}}})};
+        entry["components"] = json::array(
+            {Component("Waypoint", {{"points", {Ref("City/Traffic/Lanes/" + waypointName(k, true), "Waypoint")}}})});
         json exit = Node(waypointName(k, true), b - dir * clear + right * o.laneOffset);
-        exit["components"] = {Component("Waypoint", {{"points", nextOfExit}, {"stopLine", true}})};
+        exit["components"] = json::array({Component("Waypoint", {{"points", nextOfExit}, {"stopLine", true}})});
         AddChild(lanesNode, std::move(entry));
         AddChild(lanesNode, std::move(exit));
     }
     json traffic = Node("Traffic", {});
-    traffic["components"] = {Component("TrafficSystem", {
-                                                            {"target", Ref("City/Traffic/TrafficTarget", "Transform")},
-                                                            {"lanes", Ref("City/Traffic/Lanes", "Transform")},
-                                                            {"carTemplates", {{{"template", "Traffic/Car"}}}},
-                                                            {"radius", 120},
-                                                            {"maxCars", 10},
-                                                        })};
+    traffic["components"] =
+        json::array({Component("TrafficSystem", {
+                                                    {"target", Ref("City/Traffic/TrafficTarget", "Transform")},
+                                                    {"lanes", Ref("City/Traffic/Lanes", "Transform")},
+                                                    {"carTemplates", {{{"template", "Traffic/Car"}}}},
+                                                    {"radius", 120},
+                                                    {"maxCars", 10},
+                                                })});
     AddChild(traffic, Node("TrafficTarget", {citySide / 2, 0, citySide / 2}));
     AddChild(traffic, std::move(lanesNode));
     return traffic;
@@ -401,7 +403,7 @@ json Pools()
         items.push_back({{"prefab", {{"template", "Effects/" + name}}}, {"preloadAmount", preload}});
     json pools = Node("Pools", {});
     json citizen = Node("Citizen", {});
-    citizen["components"] = {Component("SpawnPool", {{"poolName", "Citizen"}, {"items", items}})};
+    citizen["components"] = json::array({Component("SpawnPool", {{"poolName", "Citizen"}, {"items", items}})});
     AddChild(pools, std::move(citizen));
     return pools;
 }
