@@ -68,8 +68,13 @@ glm::mat4 LocalMatrix(const Vector3& p, const Quaternion& r, const Vector3& s)
 
 glm::mat4 Transform::localToWorldMatrix() const
 {
-    const glm::mat4 local = LocalMatrix(localPosition_, localRotation_, localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
+    if (!worldKnown_)
+    {
+        const glm::mat4 local = LocalMatrix(localPosition_, localRotation_, localScale_);
+        world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+        worldKnown_ = true;
+    }
+    return world_;
 }
 
 glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
@@ -257,6 +262,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays)
         const glm::vec3 ws = worldScale;
         localScale_ = Vector3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
                               ps.z != 0 ? ws.z / ps.z : ws.z);
+        ForgetWorld();
     }
     engine.RefreshActiveTree(self);
 }

@@ -102,11 +102,23 @@ public:
 private:
     void Touched()
     {
+        ForgetWorld();
         if (changeList_ && !changeReported_)
         {
             changeReported_ = true;
             changeList_->push_back(this);
         }
+    }
+
+    // The cached world matrix goes stale with the pose of this transform or of any ancestor. A transform whose
+    // matrix is unknown has no descendant whose matrix is known, so the walk stops there.
+    void ForgetWorld()
+    {
+        if (!worldKnown_)
+            return;
+        worldKnown_ = false;
+        for (Transform* child : children_)
+            child->ForgetWorld();
     }
 
     friend class SceneObject;
@@ -121,6 +133,8 @@ private:
     Vector3 localScale_{1, 1, 1};
     Quaternion localRotation_{};
     std::vector<Transform*> children_;
+    mutable bool worldKnown_ = false;
+    mutable glm::mat4 world_{1.0f};
 };
 
 } // namespace engine
