@@ -13,6 +13,7 @@
 #include "engine/core/Math.h"
 #include "engine/physics/PhysicsMaterial.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace engine
@@ -49,6 +50,7 @@ struct ColliderShape
 class Collider : public Behaviour
 {
 public:
+    ~Collider() override;
     // Triggers report enter/stay/exit and never push back.
     bool isTrigger() const { return isTrigger_; }
     void SetIsTrigger(bool trigger);
@@ -70,7 +72,11 @@ protected:
 
 private:
     friend class PhysicsWorld;
+    friend class HitCollider;
     friend struct FieldAccess<Collider>;
+    // Its lifetime stamp, taken when it first joins a world (main thread, like freeing).
+    const uint32_t* LifeStamp();
+    uint32_t* lifeStamp_ = nullptr;
     bool isTrigger_ = false;
     PhysicsMaterial material_;
     detail::ColliderSlot* slot_ = nullptr; // owned by the world while in it

@@ -71,7 +71,7 @@ struct ColliderSlot
     float volume = 0;
     // Its own Bullet object (static colliders and triggers).
     std::unique_ptr<btCollisionObject> own;
-    Ref<Collider> ref; // what hits give back, just before the record
+    HitCollider hit; // what hits give back, just before the record
     ObjectRecord ownRecord;
     int layer = 0;
     uint32_t layerBit = 1;
@@ -515,7 +515,7 @@ struct ContactEvent
 {
     Phase phase = Phase::Enter;
     bool trigger = false;
-    Ref<Collider> a, b;
+    HitCollider a, b;
     bool aListens = false, bListens = false;
     Collision forA, forB;
 };
@@ -591,14 +591,14 @@ struct HitSink
             }
         hits.push_back(Candidate{&slot, point, normal, distance});
     }
-    static RaycastHit Hit(const Candidate& c) { return RaycastHit{c.point, c.normal, c.distance, c.slot->ref}; }
+    static RaycastHit Hit(const Candidate& c) { return RaycastHit{c.point, c.normal, c.distance, c.slot->hit}; }
     bool First(RaycastHit& out) const
     {
         if (!best.slot) return false;
         out.point = best.point;
         out.normal = best.normal;
         out.distance = best.distance;
-        out.collider = best.slot->ref;
+        out.collider = best.slot->hit;
         return true;
     }
     void Into(std::vector<RaycastHit>& out)
@@ -635,7 +635,7 @@ struct RayCallback final : btCollisionWorld::RayResultCallback
                 nearest = Nearest{o, nullptr, r.m_hitFraction, n, distance};
                 // The collider and its ref, for when the ray is done.
                 __builtin_prefetch(o->getUserPointer());
-                __builtin_prefetch(static_cast<const char*>(o->getUserPointer()) - sizeof(Ref<Collider>));
+                __builtin_prefetch(static_cast<const char*>(o->getUserPointer()) - sizeof(HitCollider));
             }
         }
         else
@@ -1822,18 +1822,13 @@ struct PhysicsWorld::Impl
         lastHeard = false;
     }
 
-    // Whether any behaviour would hear about the collider: one other than the physics components themselves.
+    // Whether a behaviour on the object would hear about its colliders: one whose class has a contact hook.
     static bool Listens(const SceneObject& o)
     {
         if (!o.activeInHierarchy()) return false;
-        for (const auto& c : o.components())
-        {
-            const Component& component = *c;
-            const auto& t = typeid(component);
-            if (t == typeid(Transform) || t == typeid(Rigidbody) || dynamic_cast<const Collider*>(c.get())) continue;
-            if (dynamic_cast<const Behaviour*>(c.get())) return true;
-        }
-        return false;
+        const auto& components = o.components();
+        return std::any_of(components.begin(), components.end(),
+                           [](const std::unique_ptr<Component>& c) { return Behaviour::HearsContacts(*c); });
     }
     // Cached per epoch (moved when a behaviour may have been added anywhere: the engine's creation sequence
     // moved); across epochs it holds while the components of the collider's and body's objects are the same.
@@ -1917,8 +1912,8 @@ struct PhysicsWorld::Impl
             ContactEvent e;
             e.phase = phase;
             e.trigger = p.trigger;
-            e.a = Ref<Collider>(p.a->collider);
-            e.b = Ref<Collider>(p.b->collider);
+            e.a = p.a->hit;
+            e.b = p.b->hit;
             e.aListens = aListens;
             e.bListens = bListens;
             if (!p.trigger)
@@ -1962,7 +1957,8 @@ struct PhysicsWorld::Impl
 namespace
 {
 
-// Behaviours on the collider's object, then on its body's object when that is another one.
+// Behaviours with contact hooks on the collider's object, then on its body's object when that is another one
+// (the others would do nothing).
 std::vector<Ref<Behaviour>> Receivers(const Collider& c)
 {
     std::vector<Ref<Behaviour>> out;
@@ -1970,14 +1966,14 @@ std::vector<Ref<Behaviour>> Receivers(const Collider& c)
     {
         if (!o.activeInHierarchy()) return;
         for (const auto& comp : o.components())
-            if (auto* b = dynamic_cast<Behaviour*>(comp.get())) out.emplace_back(b);
+            if (Behaviour::HearsContacts(*comp)) out.emplace_back(static_cast<Behaviour*>(comp.get()));
     };
     add(c.gameObject());
     if (const Rigidbody* rb = c.attachedRigidbody(); rb && &rb->gameObject() != &c.gameObject()) add(rb->gameObject());
     return out;
 }
 
-void DeliverSide(const Ref<Collider>& self, const Ref<Collider>& other, const ContactEvent& e, const Collision& c)
+void DeliverSide(const HitCollider& self, const HitCollider& other, const ContactEvent& e, const Collision& c)
 {
     Collider* s = self.Get();
     if (!s) return;
@@ -2113,7 +2109,7 @@ void PhysicsWorld::AddCollider(Collider& collider)
     if (collider.slot_) return;
     auto slot = std::make_unique<ColliderSlot>();
     slot->collider = &collider;
-    slot->ref = Ref<Collider>(&collider);
+    slot->hit = HitCollider(collider);
     slot->object = &collider.gameObject();
     slot->transform = &collider.transform();
     slot->id = collider.instanceId();
