@@ -61,6 +61,7 @@ struct ColliderSlot
     uint64_t listensEpoch = ~0ull; // Impl::listenEpoch when `listens` was last confirmed
     bool listens = false;
     bool listensKnown = false; // `listens` was found for the component versions below
+    bool joined = false;       // `listens` was found once (a collider new to the world has no pairs yet)
     uint32_t objectVersion = 0, bodyObjectVersion = 0;
     const SceneObject* bodyObject = nullptr; // the body's object when it is another one
     BodySlot* body = nullptr;                // the body it moves with
@@ -491,7 +492,6 @@ struct PairState
     ColliderSlot* a = nullptr;
     ColliderSlot* b = nullptr;
     bool trigger = false;
-    bool heard = false; // a behaviour listens on one side (this step)
 };
 
 // Where a touching pair's contact points are: a whole manifold (point -1) or one point of it.
@@ -809,13 +809,15 @@ struct PhysicsWorld::Impl
     std::vector<PointRef> points;
     uint64_t listenEpoch = 0;
     uint64_t lastSequence = 0;
-    // Contacts are only collected while some collider may have a listener. `listeners` counts the colliders
-    // whose cached `listens` is true; every collider was confirmed at listenersEpoch.
+    // Contacts are only collected while some collider has a listener, and only the pairs with a heard side are
+    // kept. `listeners` counts the colliders whose cached `listens` is true; every collider was confirmed at
+    // listenersEpoch. `gained` counts colliders already in the world that became heard since the last step:
+    // their pairs of the last step are then taken from Bullet.
     int listeners = 0;
     uint64_t listenersEpoch = ~0ull;
-    bool tracking = true;  // `pairs` holds the touching pairs of the last step
-    bool lastHeard = true; // the last collection had a touch someone listens to
-    // While not tracking: the touching pairs of the last step, taken before the first object left Bullet since.
+    int gained = 0;
+    bool tracking = true; // `pairs` holds the heard touching pairs of the last step
+    // Every touching pair of the last step, taken before the first object left Bullet since.
     std::vector<PairState> snapshot;
     bool snapshotTaken = false;
     // Scratch of Diff, kept between steps.
@@ -920,7 +922,7 @@ struct PhysicsWorld::Impl
 
     ~Impl()
     {
-        tracking = true; // nothing to keep
+        snapshotTaken = true; // nothing to keep
         for (auto& c : colliders)
             RemoveOwn(*c);
         for (auto& b : bodies)
@@ -1724,31 +1726,23 @@ struct PhysicsWorld::Impl
         const PairKey key{zeroIsA ? c0->id : c1->id, zeroIsA ? c1->id : c0->id};
         const uint32_t at = index.FindOrAdd(key, static_cast<uint32_t>(out.size()));
         if (at == out.size())
-            out.push_back(PairState{key, zeroIsA ? c0 : c1, zeroIsA ? c1 : c0, c0->trigger || c1->trigger, false});
+            out.push_back(PairState{key, zeroIsA ? c0 : c1, zeroIsA ? c1 : c0, c0->trigger || c1->trigger});
         return at;
     }
 
-    // The touching pairs of this step (in manifold order) and where their points are.
+    // The touching pairs of this step that a behaviour hears of (in manifold order) and where their points are.
     void CollectTouches()
     {
         touches.clear();
         touchIndex.Clear();
         points.clear();
-        lastHeard = false;
         ForEachContact(
             [&](ColliderSlot* c0, ColliderSlot* c1, const btPersistentManifold* m, int p, bool whole)
             {
+                if (!Listens(*c0) && !Listens(*c1)) return;
                 bool zeroIsA = true;
-                const size_t before = touches.size();
                 const uint32_t at = AddPair(touches, touchIndex, c0, c1, zeroIsA);
-                PairState& pair = touches[at];
-                if (touches.size() != before)
-                {
-                    pair.heard = Listens(*pair.a) || Listens(*pair.b);
-                    lastHeard = lastHeard || pair.heard;
-                }
-                // Points are only gathered for collisions someone will hear of.
-                if (pair.heard && !pair.trigger) points.push_back(PointRef{m, whole ? -1 : p, zeroIsA, at});
+                if (!touches[at].trigger) points.push_back(PointRef{m, whole ? -1 : p, zeroIsA, at});
             });
     }
 
@@ -1765,33 +1759,33 @@ struct PhysicsWorld::Impl
             });
     }
 
-    // Called before an object leaves Bullet (its contacts go with it): while the last step's pairs are not
-    // tracked, they are kept as Bullet holds them, once per step.
+    // Called before an object leaves Bullet (its contacts go with it): the last step's pairs are kept as Bullet
+    // holds them, once per step, for colliders that become heard before the next.
     void KeepPairsBeforeRemoval()
     {
-        if (tracking || snapshotTaken) return;
+        if (snapshotTaken) return;
         CollectPairs(snapshot);
         snapshotTaken = true;
     }
 
-    // Whether anyone may hear of this step's contacts: confirms every collider when that is unknown and
-    // the last step gave no reason to collect anyway.
+    // Whether anyone will hear of this step's contacts; confirms every collider when something may have
+    // changed, so that those that became heard are known before the step.
     bool WillCollect()
     {
-        if (listenersEpoch != listenEpoch && (!tracking || !lastHeard))
+        if (listenersEpoch != listenEpoch)
         {
             for (auto& c : colliders)
                 Listens(*c);
             listenersEpoch = listenEpoch;
         }
-        return listenersEpoch != listenEpoch || listeners > 0;
+        return listeners > 0;
     }
 
-    // Before a step whose contacts are collected: the last step's pairs (when they were not tracked) and the
-    // bodies' velocities.
+    // Before a step whose contacts are collected: the last step's pairs from Bullet when they were not tracked
+    // or a collider became heard, and the bodies' velocities.
     void BeginCollecting()
     {
-        if (!tracking)
+        if (!tracking || gained > 0)
         {
             if (snapshotTaken)
                 pairs.swap(snapshot);
@@ -1800,8 +1794,6 @@ struct PhysicsWorld::Impl
             pairIndex.Clear();
             for (uint32_t i = 0; i < pairs.size(); ++i)
                 pairIndex.FindOrAdd(pairs[i].key, i);
-            snapshot.clear();
-            snapshotTaken = false;
             tracking = true;
         }
         for (const auto& slot : bodies)
@@ -1811,15 +1803,20 @@ struct PhysicsWorld::Impl
         }
     }
 
+    // Just before a step: what was kept of the last one is used up.
+    void ForgetLastStep()
+    {
+        snapshot.clear();
+        snapshotTaken = false;
+        gained = 0;
+    }
+
     // After a step nobody hears of: nothing is tracked until the next collection.
     void StopTracking()
     {
         pairs.clear();
         pairIndex.Clear();
-        snapshot.clear();
-        snapshotTaken = false;
         tracking = false;
-        lastHeard = false;
     }
 
     // Whether a behaviour on the object would hear about its colliders: one whose class has a contact hook.
@@ -1847,7 +1844,9 @@ struct PhysicsWorld::Impl
         s.bodyObjectVersion = bodyObject ? bodyObject->componentsVersion() : 0;
         const bool now = Listens(o) || (bodyObject && Listens(*bodyObject));
         if (now != s.listens) listeners += now ? 1 : -1;
+        if (now && !s.listens && s.joined) ++gained;
         s.listens = now;
+        s.joined = true;
         return now;
     }
 
@@ -1906,7 +1905,6 @@ struct PhysicsWorld::Impl
         std::vector<ContactEvent> events;
         const auto add = [&](const PairState& p, Phase phase, const PointRef* first, const PointRef* last)
         {
-            if (phase != Phase::Exit && !p.heard) return;
             const bool aListens = Listens(*p.a), bListens = Listens(*p.b);
             if (!aListens && !bListens) return;
             ContactEvent e;
@@ -2089,6 +2087,7 @@ void PhysicsWorld::Step(float seconds)
     w.AdvanceListenEpoch(engine_.NextSequence());
     const bool collect = w.WillCollect();
     if (collect) w.BeginCollecting();
+    w.ForgetLastStep();
     w.world.stepSimulation(seconds, 0, seconds);
     ++w.steps;
     w.WriteBack();

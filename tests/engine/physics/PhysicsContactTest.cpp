@@ -85,7 +85,7 @@ TEST_F(PhysicsContact, BehaviourAddedDuringAContactHearsTheNextStep)
     EXPECT_EQ(again.Count("CollisionStay:Floor"), 1);
 }
 
-TEST_F(PhysicsContact, HooksInheritedFromABaseAreHeardAndHooklessBehavioursAreNot)
+TEST_F(PhysicsContact, ListenersGainedAndLostWhileTouchingWithHooksInheritedOrNone)
 {
     class EnterCounter : public Behaviour
     {
@@ -108,10 +108,18 @@ TEST_F(PhysicsContact, HooksInheritedFromABaseAreHeardAndHooklessBehavioursAreNo
     quiet.gameObject().AddComponent<Hookless>();
     Steps(10);
     EXPECT_EQ(counter.enters, 1);
-    // The quiet ball gains a listener while it rests on the floor: a stay, as for any late listener.
+    // The quiet ball gains a listener while it rests on the floor (others listen meanwhile): a stay, as for
+    // any late listener; one that arrives in the frame the ball leaves hears the exit.
     ContactRecorder& late = quiet.gameObject().AddComponent<ContactRecorder>();
     Steps(1);
     EXPECT_EQ(late.events, (std::vector<std::string>{"CollisionStay:Floor"}));
+    Destroy(&late);
+    Steps(3);
+    ContactRecorder& leaving = quiet.gameObject().AddComponent<ContactRecorder>();
+    quiet.SetPosition({3, 10, 0});
+    Steps(1);
+    EXPECT_EQ(leaving.events, (std::vector<std::string>{"CollisionExit:Floor"}));
+    EXPECT_EQ(counter.enters, 1);
 }
 
 TEST_F(PhysicsContact, ContactKeptThroughARebuildInTheFrameTheListenerArrives)
