@@ -6,8 +6,8 @@
 // moving (Physics::SyncTransforms follows every change at once); move colliders that move often with a
 // kinematic Rigidbody, which follows its transform at the next step.
 // Contacts are reported after each step, exits first, then enters and stays: to every behaviour (enabled or
-// not) of an active collider object and of its body's object. Pairs report only when one side has a body;
-// collisions need a dynamic body on one side.
+// not) with a trigger or collision hook of an active collider object and of its body's object. Pairs report
+// only when one side has a body; collisions need a dynamic body on one side.
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"

@@ -789,6 +789,7 @@ struct PhysicsWorld::Impl
     std::vector<uint8_t> cadence;
     static constexpr uint8_t kEveryStep = 0, kOnReport = 1, kNever = 2;
     std::vector<std::unique_ptr<BodySlot>> bodies;
+    std::unordered_map<const SceneObject*, int> bodyObjects; // objects with bodies in the world, and how many
     std::vector<ColliderSlot*> dirtyColliders;
     // Transforms of static colliders that changed since the last step, and how many colliders watch each.
     std::vector<Transform*> moved;
@@ -972,12 +973,15 @@ struct PhysicsWorld::Impl
 
     // ---- Attachment and structure ----------------------------------------------------------------------
 
-    static BodySlot* FindBody(const Collider& c)
+    // The first body in the world on the nearest of the collider's object and its ancestors; only objects with
+    // one are looked through.
+    BodySlot* FindBody(const Collider& c) const
     {
         if (c.shape().kind == ColliderShape::Kind::Mesh) return nullptr;
         for (const SceneObject* o = &c.gameObject(); o; o = o->ParentObject())
-            for (const auto& comp : o->components())
-                if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->slot_) return rb->slot_;
+            if (bodyObjects.contains(o))
+                for (const auto& comp : o->components())
+                    if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->slot_) return rb->slot_;
         return nullptr;
     }
 
@@ -2152,6 +2156,7 @@ void PhysicsWorld::AddBody(Rigidbody& body)
     slot->transform = &body.transform();
     slot->index = impl_->bodies.size();
     body.slot_ = slot.get();
+    ++impl_->bodyObjects[&body.gameObject()];
     impl_->MarkDirty(*slot);
     impl_->WatchTransform(*slot->transform);
     slot->watching = true;
@@ -2188,6 +2193,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& body)
     std::erase(w.moving, b);
     if (b->watching) w.UnwatchTransform(*b->transform);
     body.slot_ = nullptr;
+    if (const auto it = w.bodyObjects.find(&body.gameObject()); --it->second == 0) w.bodyObjects.erase(it);
     const size_t at = b->index;
     std::swap(w.bodies[at], w.bodies.back());
     w.bodies[at]->index = at;
@@ -2223,7 +2229,7 @@ void PhysicsWorld::BodyPending(Rigidbody& body)
 Rigidbody* PhysicsWorld::AttachedBody(const Collider& collider) const
 {
     if (!collider.slot_) return nullptr;
-    const BodySlot* b = Impl::FindBody(collider);
+    const BodySlot* b = impl_->FindBody(collider);
     return b ? b->rb : nullptr;
 }
 
