@@ -98,9 +98,13 @@ public:
     virtual void OnCollisionStay(const Collision& /*collision*/) {}
     virtual void OnCollisionExit(const Collision& /*collision*/) {}
 
+    // Whether the component is a behaviour whose class declares a trigger or collision hook (every behaviour
+    // of a class made where that is not known).
+    static bool HearsContacts(const Component& c) { return (c.passFlags_ & HookContacts) != 0; }
+
 protected:
     // Every pass until the made class is known (detail::JoinHookPasses).
-    Behaviour() { passFlags_ = HookUpdate | HookLateUpdate | HookFixedUpdate; }
+    Behaviour() { passFlags_ = HookUpdate | HookLateUpdate | HookFixedUpdate | HookContacts; }
 
 private:
     friend class Engine;
@@ -113,11 +117,13 @@ private:
         HookUpdate = 1,
         HookLateUpdate = 2,
         HookFixedUpdate = 4,
-        Runnable = 128, // live and started: the passes call it
+        HookContacts = 8, // not a pass: the physics world delivers contacts to these
+        Runnable = 128,   // live and started: the passes call it
     };
     void SetHookPasses(uint8_t hooks)
     {
-        passFlags_ = static_cast<uint8_t>((passFlags_ & ~(HookUpdate | HookLateUpdate | HookFixedUpdate)) | hooks);
+        constexpr int kHooks = HookUpdate | HookLateUpdate | HookFixedUpdate | HookContacts;
+        passFlags_ = static_cast<uint8_t>((passFlags_ & ~kHooks) | hooks);
     }
     void SetRunnable()
     {
@@ -159,6 +165,28 @@ concept InheritsFixedUpdate = requires
         &T::FixedUpdate
         } -> std::same_as<void (Behaviour::*)()>;
 };
+template <class T>
+concept InheritsContactHooks = requires
+{
+    {
+        &T::OnTriggerEnter
+        } -> std::same_as<void (Behaviour::*)(Collider&)>;
+    {
+        &T::OnTriggerStay
+        } -> std::same_as<void (Behaviour::*)(Collider&)>;
+    {
+        &T::OnTriggerExit
+        } -> std::same_as<void (Behaviour::*)(Collider&)>;
+    {
+        &T::OnCollisionEnter
+        } -> std::same_as<void (Behaviour::*)(const Collision&)>;
+    {
+        &T::OnCollisionStay
+        } -> std::same_as<void (Behaviour::*)(const Collision&)>;
+    {
+        &T::OnCollisionExit
+        } -> std::same_as<void (Behaviour::*)(const Collision&)>;
+};
 
 // Sets the passes a newly made object of class T joins; a no-op for anything but a behaviour.
 template <class T> void JoinHookPasses(T& made)
@@ -169,6 +197,7 @@ template <class T> void JoinHookPasses(T& made)
         if constexpr (!InheritsUpdate<T>) flags |= Behaviour::HookUpdate;
         if constexpr (!InheritsLateUpdate<T>) flags |= Behaviour::HookLateUpdate;
         if constexpr (!InheritsFixedUpdate<T>) flags |= Behaviour::HookFixedUpdate;
+        if constexpr (!InheritsContactHooks<T>) flags |= Behaviour::HookContacts;
         static_cast<Behaviour&>(made).SetHookPasses(flags);
     }
 }

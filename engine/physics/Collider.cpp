@@ -3,10 +3,62 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collision.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
+
+#include <deque>
+#include <vector>
 
 namespace engine
 {
+namespace
+{
+
+// Lifetime stamps of colliders that joined a world: a freed collider's stamp moves on and goes back to be
+// reused. Never freed, so handles in static storage may still read theirs at exit.
+struct StampPool
+{
+    std::deque<uint32_t> stamps;
+    std::vector<uint32_t*> spare;
+};
+StampPool& Stamps()
+{
+    static auto* pool = new StampPool;
+    return *pool;
+}
+
+} // namespace
+
+Collider::~Collider()
+{
+    if (!lifeStamp_) return;
+    ++*lifeStamp_;
+    Stamps().spare.push_back(lifeStamp_);
+}
+
+const uint32_t* Collider::LifeStamp()
+{
+    if (lifeStamp_) return lifeStamp_;
+    StampPool& pool = Stamps();
+    if (pool.spare.empty())
+        lifeStamp_ = &pool.stamps.emplace_back(0);
+    else
+    {
+        lifeStamp_ = pool.spare.back();
+        pool.spare.pop_back();
+    }
+    return lifeStamp_;
+}
+
+HitCollider::HitCollider(Collider& collider)
+    : collider_(&collider), stamp_(collider.LifeStamp()), generation_(*collider.lifeStamp_)
+{
+}
+
+HitCollider::operator Ref<Collider>() const
+{
+    return Ref<Collider>(Get());
+}
 
 void Collider::SetIsTrigger(bool trigger)
 {

@@ -6,13 +6,14 @@
 // moving (Physics::SyncTransforms follows every change at once); move colliders that move often with a
 // kinematic Rigidbody, which follows its transform at the next step.
 // Contacts are reported after each step, exits first, then enters and stays: to every behaviour (enabled or
-// not) of an active collider object and of its body's object. Pairs report only when one side has a body;
-// collisions need a dynamic body on one side.
+// not) with a trigger or collision hook of an active collider object and of its body's object. Pairs report
+// only when one side has a body; collisions need a dynamic body on one side.
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/physics/PhysicsMaterial.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace engine
@@ -49,6 +50,7 @@ struct ColliderShape
 class Collider : public Behaviour
 {
 public:
+    ~Collider() override;
     // Triggers report enter/stay/exit and never push back.
     bool isTrigger() const { return isTrigger_; }
     void SetIsTrigger(bool trigger);
@@ -70,7 +72,11 @@ protected:
 
 private:
     friend class PhysicsWorld;
+    friend class HitCollider;
     friend struct FieldAccess<Collider>;
+    // Its lifetime stamp, taken when it first joins a world (main thread, like freeing).
+    const uint32_t* LifeStamp();
+    uint32_t* lifeStamp_ = nullptr;
     bool isTrigger_ = false;
     PhysicsMaterial material_;
     detail::ColliderSlot* slot_ = nullptr; // owned by the world while in it

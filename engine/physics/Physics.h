@@ -10,6 +10,7 @@
 #include "engine/core/Object.h"
 #include "engine/physics/Ray.h"
 
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <vector>
@@ -29,12 +30,36 @@ enum class QueryTriggerInteraction
     Collide,
 };
 
+// The collider a cast hit, as a handle: reads as none once the collider is freed, like Ref<Collider>, and is
+// made without touching the collider's lifetime anchor.
+class HitCollider
+{
+public:
+    HitCollider() = default;
+
+    // The collider, or nullptr once it has been freed.
+    Collider* Get() const { return stamp_ && *stamp_ == generation_ ? collider_ : nullptr; }
+    explicit operator bool() const { return Get() != nullptr; }
+    Collider* operator->() const { return Get(); }
+    Collider& operator*() const { return *Get(); }
+    operator Ref<Collider>() const;
+    bool operator==(const HitCollider& other) const { return Get() == other.Get(); }
+    bool operator==(const Collider* other) const { return Get() == other; }
+
+private:
+    friend class PhysicsWorld;
+    explicit HitCollider(Collider& collider);
+    Collider* collider_ = nullptr;
+    const uint32_t* stamp_ = nullptr; // the collider's lifetime stamp; it moves on when the collider is freed
+    uint32_t generation_ = 0;
+};
+
 struct RaycastHit
 {
     Vector3 point;
     Vector3 normal;
     float distance = 0;
-    Ref<Collider> collider;
+    HitCollider collider;
 
     Rigidbody* rigidbody() const;
     Transform* transform() const;

@@ -61,6 +61,7 @@ struct ColliderSlot
     uint64_t listensEpoch = ~0ull; // Impl::listenEpoch when `listens` was last confirmed
     bool listens = false;
     bool listensKnown = false; // `listens` was found for the component versions below
+    bool joined = false;       // `listens` was found once (a collider new to the world has no pairs yet)
     uint32_t objectVersion = 0, bodyObjectVersion = 0;
     const SceneObject* bodyObject = nullptr; // the body's object when it is another one
     BodySlot* body = nullptr;                // the body it moves with
@@ -71,7 +72,7 @@ struct ColliderSlot
     float volume = 0;
     // Its own Bullet object (static colliders and triggers).
     std::unique_ptr<btCollisionObject> own;
-    Ref<Collider> ref; // what hits give back, just before the record
+    HitCollider hit; // what hits give back, just before the record
     ObjectRecord ownRecord;
     int layer = 0;
     uint32_t layerBit = 1;
@@ -491,7 +492,6 @@ struct PairState
     ColliderSlot* a = nullptr;
     ColliderSlot* b = nullptr;
     bool trigger = false;
-    bool heard = false; // a behaviour listens on one side (this step)
 };
 
 // Where a touching pair's contact points are: a whole manifold (point -1) or one point of it.
@@ -515,7 +515,7 @@ struct ContactEvent
 {
     Phase phase = Phase::Enter;
     bool trigger = false;
-    Ref<Collider> a, b;
+    HitCollider a, b;
     bool aListens = false, bListens = false;
     Collision forA, forB;
 };
@@ -591,14 +591,14 @@ struct HitSink
             }
         hits.push_back(Candidate{&slot, point, normal, distance});
     }
-    static RaycastHit Hit(const Candidate& c) { return RaycastHit{c.point, c.normal, c.distance, c.slot->ref}; }
+    static RaycastHit Hit(const Candidate& c) { return RaycastHit{c.point, c.normal, c.distance, c.slot->hit}; }
     bool First(RaycastHit& out) const
     {
         if (!best.slot) return false;
         out.point = best.point;
         out.normal = best.normal;
         out.distance = best.distance;
-        out.collider = best.slot->ref;
+        out.collider = best.slot->hit;
         return true;
     }
     void Into(std::vector<RaycastHit>& out)
@@ -635,7 +635,7 @@ struct RayCallback final : btCollisionWorld::RayResultCallback
                 nearest = Nearest{o, nullptr, r.m_hitFraction, n, distance};
                 // The collider and its ref, for when the ray is done.
                 __builtin_prefetch(o->getUserPointer());
-                __builtin_prefetch(static_cast<const char*>(o->getUserPointer()) - sizeof(Ref<Collider>));
+                __builtin_prefetch(static_cast<const char*>(o->getUserPointer()) - sizeof(HitCollider));
             }
         }
         else
@@ -789,6 +789,7 @@ struct PhysicsWorld::Impl
     std::vector<uint8_t> cadence;
     static constexpr uint8_t kEveryStep = 0, kOnReport = 1, kNever = 2;
     std::vector<std::unique_ptr<BodySlot>> bodies;
+    std::unordered_map<const SceneObject*, int> bodyObjects; // objects with bodies in the world, and how many
     std::vector<ColliderSlot*> dirtyColliders;
     // Transforms of static colliders that changed since the last step, and how many colliders watch each.
     std::vector<Transform*> moved;
@@ -809,13 +810,15 @@ struct PhysicsWorld::Impl
     std::vector<PointRef> points;
     uint64_t listenEpoch = 0;
     uint64_t lastSequence = 0;
-    // Contacts are only collected while some collider may have a listener. `listeners` counts the colliders
-    // whose cached `listens` is true; every collider was confirmed at listenersEpoch.
+    // Contacts are only collected while some collider has a listener, and only the pairs with a heard side are
+    // kept. `listeners` counts the colliders whose cached `listens` is true; every collider was confirmed at
+    // listenersEpoch. `gained` counts colliders already in the world that became heard since the last step:
+    // their pairs of the last step are then taken from Bullet.
     int listeners = 0;
     uint64_t listenersEpoch = ~0ull;
-    bool tracking = true;  // `pairs` holds the touching pairs of the last step
-    bool lastHeard = true; // the last collection had a touch someone listens to
-    // While not tracking: the touching pairs of the last step, taken before the first object left Bullet since.
+    int gained = 0;
+    bool tracking = true; // `pairs` holds the heard touching pairs of the last step
+    // Every touching pair of the last step, taken before the first object left Bullet since.
     std::vector<PairState> snapshot;
     bool snapshotTaken = false;
     // Scratch of Diff, kept between steps.
@@ -920,7 +923,7 @@ struct PhysicsWorld::Impl
 
     ~Impl()
     {
-        tracking = true; // nothing to keep
+        snapshotTaken = true; // nothing to keep
         for (auto& c : colliders)
             RemoveOwn(*c);
         for (auto& b : bodies)
@@ -970,12 +973,15 @@ struct PhysicsWorld::Impl
 
     // ---- Attachment and structure ----------------------------------------------------------------------
 
-    static BodySlot* FindBody(const Collider& c)
+    // The first body in the world on the nearest of the collider's object and its ancestors; only objects with
+    // one are looked through.
+    BodySlot* FindBody(const Collider& c) const
     {
         if (c.shape().kind == ColliderShape::Kind::Mesh) return nullptr;
         for (const SceneObject* o = &c.gameObject(); o; o = o->ParentObject())
-            for (const auto& comp : o->components())
-                if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->slot_) return rb->slot_;
+            if (bodyObjects.contains(o))
+                for (const auto& comp : o->components())
+                    if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->slot_) return rb->slot_;
         return nullptr;
     }
 
@@ -1724,31 +1730,23 @@ struct PhysicsWorld::Impl
         const PairKey key{zeroIsA ? c0->id : c1->id, zeroIsA ? c1->id : c0->id};
         const uint32_t at = index.FindOrAdd(key, static_cast<uint32_t>(out.size()));
         if (at == out.size())
-            out.push_back(PairState{key, zeroIsA ? c0 : c1, zeroIsA ? c1 : c0, c0->trigger || c1->trigger, false});
+            out.push_back(PairState{key, zeroIsA ? c0 : c1, zeroIsA ? c1 : c0, c0->trigger || c1->trigger});
         return at;
     }
 
-    // The touching pairs of this step (in manifold order) and where their points are.
+    // The touching pairs of this step that a behaviour hears of (in manifold order) and where their points are.
     void CollectTouches()
     {
         touches.clear();
         touchIndex.Clear();
         points.clear();
-        lastHeard = false;
         ForEachContact(
             [&](ColliderSlot* c0, ColliderSlot* c1, const btPersistentManifold* m, int p, bool whole)
             {
+                if (!Listens(*c0) && !Listens(*c1)) return;
                 bool zeroIsA = true;
-                const size_t before = touches.size();
                 const uint32_t at = AddPair(touches, touchIndex, c0, c1, zeroIsA);
-                PairState& pair = touches[at];
-                if (touches.size() != before)
-                {
-                    pair.heard = Listens(*pair.a) || Listens(*pair.b);
-                    lastHeard = lastHeard || pair.heard;
-                }
-                // Points are only gathered for collisions someone will hear of.
-                if (pair.heard && !pair.trigger) points.push_back(PointRef{m, whole ? -1 : p, zeroIsA, at});
+                if (!touches[at].trigger) points.push_back(PointRef{m, whole ? -1 : p, zeroIsA, at});
             });
     }
 
@@ -1765,33 +1763,33 @@ struct PhysicsWorld::Impl
             });
     }
 
-    // Called before an object leaves Bullet (its contacts go with it): while the last step's pairs are not
-    // tracked, they are kept as Bullet holds them, once per step.
+    // Called before an object leaves Bullet (its contacts go with it): the last step's pairs are kept as Bullet
+    // holds them, once per step, for colliders that become heard before the next.
     void KeepPairsBeforeRemoval()
     {
-        if (tracking || snapshotTaken) return;
+        if (snapshotTaken) return;
         CollectPairs(snapshot);
         snapshotTaken = true;
     }
 
-    // Whether anyone may hear of this step's contacts: confirms every collider when that is unknown and
-    // the last step gave no reason to collect anyway.
+    // Whether anyone will hear of this step's contacts; confirms every collider when something may have
+    // changed, so that those that became heard are known before the step.
     bool WillCollect()
     {
-        if (listenersEpoch != listenEpoch && (!tracking || !lastHeard))
+        if (listenersEpoch != listenEpoch)
         {
             for (auto& c : colliders)
                 Listens(*c);
             listenersEpoch = listenEpoch;
         }
-        return listenersEpoch != listenEpoch || listeners > 0;
+        return listeners > 0;
     }
 
-    // Before a step whose contacts are collected: the last step's pairs (when they were not tracked) and the
-    // bodies' velocities.
+    // Before a step whose contacts are collected: the last step's pairs from Bullet when they were not tracked
+    // or a collider became heard, and the bodies' velocities.
     void BeginCollecting()
     {
-        if (!tracking)
+        if (!tracking || gained > 0)
         {
             if (snapshotTaken)
                 pairs.swap(snapshot);
@@ -1800,8 +1798,6 @@ struct PhysicsWorld::Impl
             pairIndex.Clear();
             for (uint32_t i = 0; i < pairs.size(); ++i)
                 pairIndex.FindOrAdd(pairs[i].key, i);
-            snapshot.clear();
-            snapshotTaken = false;
             tracking = true;
         }
         for (const auto& slot : bodies)
@@ -1811,29 +1807,29 @@ struct PhysicsWorld::Impl
         }
     }
 
+    // Just before a step: what was kept of the last one is used up.
+    void ForgetLastStep()
+    {
+        snapshot.clear();
+        snapshotTaken = false;
+        gained = 0;
+    }
+
     // After a step nobody hears of: nothing is tracked until the next collection.
     void StopTracking()
     {
         pairs.clear();
         pairIndex.Clear();
-        snapshot.clear();
-        snapshotTaken = false;
         tracking = false;
-        lastHeard = false;
     }
 
-    // Whether any behaviour would hear about the collider: one other than the physics components themselves.
+    // Whether a behaviour on the object would hear about its colliders: one whose class has a contact hook.
     static bool Listens(const SceneObject& o)
     {
         if (!o.activeInHierarchy()) return false;
-        for (const auto& c : o.components())
-        {
-            const Component& component = *c;
-            const auto& t = typeid(component);
-            if (t == typeid(Transform) || t == typeid(Rigidbody) || dynamic_cast<const Collider*>(c.get())) continue;
-            if (dynamic_cast<const Behaviour*>(c.get())) return true;
-        }
-        return false;
+        const auto& components = o.components();
+        return std::any_of(components.begin(), components.end(),
+                           [](const std::unique_ptr<Component>& c) { return Behaviour::HearsContacts(*c); });
     }
     // Cached per epoch (moved when a behaviour may have been added anywhere: the engine's creation sequence
     // moved); across epochs it holds while the components of the collider's and body's objects are the same.
@@ -1852,7 +1848,9 @@ struct PhysicsWorld::Impl
         s.bodyObjectVersion = bodyObject ? bodyObject->componentsVersion() : 0;
         const bool now = Listens(o) || (bodyObject && Listens(*bodyObject));
         if (now != s.listens) listeners += now ? 1 : -1;
+        if (now && !s.listens && s.joined) ++gained;
         s.listens = now;
+        s.joined = true;
         return now;
     }
 
@@ -1911,14 +1909,13 @@ struct PhysicsWorld::Impl
         std::vector<ContactEvent> events;
         const auto add = [&](const PairState& p, Phase phase, const PointRef* first, const PointRef* last)
         {
-            if (phase != Phase::Exit && !p.heard) return;
             const bool aListens = Listens(*p.a), bListens = Listens(*p.b);
             if (!aListens && !bListens) return;
             ContactEvent e;
             e.phase = phase;
             e.trigger = p.trigger;
-            e.a = Ref<Collider>(p.a->collider);
-            e.b = Ref<Collider>(p.b->collider);
+            e.a = p.a->hit;
+            e.b = p.b->hit;
             e.aListens = aListens;
             e.bListens = bListens;
             if (!p.trigger)
@@ -1962,7 +1959,8 @@ struct PhysicsWorld::Impl
 namespace
 {
 
-// Behaviours on the collider's object, then on its body's object when that is another one.
+// Behaviours with contact hooks on the collider's object, then on its body's object when that is another one
+// (the others would do nothing).
 std::vector<Ref<Behaviour>> Receivers(const Collider& c)
 {
     std::vector<Ref<Behaviour>> out;
@@ -1970,14 +1968,14 @@ std::vector<Ref<Behaviour>> Receivers(const Collider& c)
     {
         if (!o.activeInHierarchy()) return;
         for (const auto& comp : o.components())
-            if (auto* b = dynamic_cast<Behaviour*>(comp.get())) out.emplace_back(b);
+            if (Behaviour::HearsContacts(*comp)) out.emplace_back(static_cast<Behaviour*>(comp.get()));
     };
     add(c.gameObject());
     if (const Rigidbody* rb = c.attachedRigidbody(); rb && &rb->gameObject() != &c.gameObject()) add(rb->gameObject());
     return out;
 }
 
-void DeliverSide(const Ref<Collider>& self, const Ref<Collider>& other, const ContactEvent& e, const Collision& c)
+void DeliverSide(const HitCollider& self, const HitCollider& other, const ContactEvent& e, const Collision& c)
 {
     Collider* s = self.Get();
     if (!s) return;
@@ -2093,6 +2091,7 @@ void PhysicsWorld::Step(float seconds)
     w.AdvanceListenEpoch(engine_.NextSequence());
     const bool collect = w.WillCollect();
     if (collect) w.BeginCollecting();
+    w.ForgetLastStep();
     w.world.stepSimulation(seconds, 0, seconds);
     ++w.steps;
     w.WriteBack();
@@ -2113,7 +2112,7 @@ void PhysicsWorld::AddCollider(Collider& collider)
     if (collider.slot_) return;
     auto slot = std::make_unique<ColliderSlot>();
     slot->collider = &collider;
-    slot->ref = Ref<Collider>(&collider);
+    slot->hit = HitCollider(collider);
     slot->object = &collider.gameObject();
     slot->transform = &collider.transform();
     slot->id = collider.instanceId();
@@ -2157,6 +2156,7 @@ void PhysicsWorld::AddBody(Rigidbody& body)
     slot->transform = &body.transform();
     slot->index = impl_->bodies.size();
     body.slot_ = slot.get();
+    ++impl_->bodyObjects[&body.gameObject()];
     impl_->MarkDirty(*slot);
     impl_->WatchTransform(*slot->transform);
     slot->watching = true;
@@ -2193,6 +2193,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& body)
     std::erase(w.moving, b);
     if (b->watching) w.UnwatchTransform(*b->transform);
     body.slot_ = nullptr;
+    if (const auto it = w.bodyObjects.find(&body.gameObject()); --it->second == 0) w.bodyObjects.erase(it);
     const size_t at = b->index;
     std::swap(w.bodies[at], w.bodies.back());
     w.bodies[at]->index = at;
@@ -2228,7 +2229,7 @@ void PhysicsWorld::BodyPending(Rigidbody& body)
 Rigidbody* PhysicsWorld::AttachedBody(const Collider& collider) const
 {
     if (!collider.slot_) return nullptr;
-    const BodySlot* b = Impl::FindBody(collider);
+    const BodySlot* b = impl_->FindBody(collider);
     return b ? b->rb : nullptr;
 }
 

@@ -85,11 +85,48 @@ TEST_F(PhysicsContact, BehaviourAddedDuringAContactHearsTheNextStep)
     EXPECT_EQ(again.Count("CollisionStay:Floor"), 1);
 }
 
+TEST_F(PhysicsContact, ListenersGainedAndLostWhileTouchingWithHooksInheritedOrNone)
+{
+    class EnterCounter : public Behaviour
+    {
+    public:
+        int enters = 0;
+        void OnCollisionEnter(const Collision&) override { ++enters; }
+    };
+    class Inherited final : public EnterCounter
+    {
+    };
+    class Hookless final : public Behaviour
+    {
+    public:
+        void Update() override {}
+    };
+    Floor().AddComponent<Hookless>();
+    Rigidbody& heard = Ball("Heard", {0, 0.6f, 0});
+    Inherited& counter = heard.gameObject().AddComponent<Inherited>();
+    Rigidbody& quiet = Ball("Quiet", {3, 0.5f, 0});
+    quiet.gameObject().AddComponent<Hookless>();
+    Steps(10);
+    EXPECT_EQ(counter.enters, 1);
+    // The quiet ball gains a listener while it rests on the floor (others listen meanwhile): a stay, as for
+    // any late listener; one that arrives in the frame the ball leaves hears the exit.
+    ContactRecorder& late = quiet.gameObject().AddComponent<ContactRecorder>();
+    Steps(1);
+    EXPECT_EQ(late.events, (std::vector<std::string>{"CollisionStay:Floor"}));
+    Destroy(&late);
+    Steps(3);
+    ContactRecorder& leaving = quiet.gameObject().AddComponent<ContactRecorder>();
+    quiet.SetPosition({3, 10, 0});
+    Steps(1);
+    EXPECT_EQ(leaving.events, (std::vector<std::string>{"CollisionExit:Floor"}));
+    EXPECT_EQ(counter.enters, 1);
+}
+
 TEST_F(PhysicsContact, ContactKeptThroughARebuildInTheFrameTheListenerArrives)
 {
     Floor();
     Rigidbody& ball = Ball("Ball", {0, 0.5f, 0});
-    Steps(10); // resting, nobody listening
+    Steps(10);                                             // resting, nobody listening
     ball.GetComponent<SphereCollider>()->SetRadius(0.55f); // rebuilt before the next step, still touching
     ContactRecorder& late = ball.gameObject().AddComponent<ContactRecorder>();
     Steps(1);

@@ -41,6 +41,28 @@ TEST_F(PhysicsQuery, RaycastReturnsTheNearestHitWithPointNormalDistance)
     EXPECT_FALSE(Physics::Raycast({0, 2, 0}, {0, 0, 1}));
 }
 
+TEST_F(PhysicsQuery, AHitKeptPastItsColliderReadsAsGone)
+{
+    Row();
+    RaycastHit kept;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, kept));
+    RaycastHit copy = kept;
+    const Ref<Collider> asRef = kept.collider;
+    EXPECT_EQ(asRef.Get(), kept.collider.Get());
+    Destroy(*kept.collider);
+    Steps(1);
+    StaticBox("Newer", {0, 0, 5}, {1, 1, 1}); // may reuse what the freed collider held
+    Steps(1);
+    EXPECT_FALSE(kept.collider);
+    EXPECT_EQ(copy.collider.Get(), nullptr);
+    EXPECT_EQ(copy.transform(), nullptr);
+    EXPECT_EQ(asRef.Get(), nullptr);
+    EXPECT_EQ(static_cast<Ref<Collider>>(kept.collider).Get(), nullptr);
+    RaycastHit fresh;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, fresh));
+    EXPECT_EQ(NameOf(fresh), "Newer");
+}
+
 TEST_F(PhysicsQuery, RaycastAllIsSortedWithOneHitPerCollider)
 {
     Row();
