@@ -539,6 +539,29 @@ void AdsManager::AdsEnqueueCallback(Action action)
     AdsThreadCallback.Enqueue(std::move(action));
 }
 
+namespace
+{
+
+// The facade's statics live for one run (one engine), as for one launch of the app: the run's end clears them, so a
+// later run in the same process starts without the last run's placements, switches or waiting callbacks.
+class RunStatics final : public engine::EngineService
+{
+public:
+    explicit RunStatics(engine::Engine&) {}
+    ~RunStatics() override
+    {
+        AdsManager::AdsThreadCallback.Clear();
+        AdsManager::ScreenName.clear();
+        AdsManager::LastInterstitialPos.clear();
+        AdsManager::LastRewardedPos.clear();
+        AdsManager::LastAppOpenPos.clear();
+        AdsManager::SetIgnoreInterstitial(false);
+        AdsManager::SetIgnoreReward(false);
+    }
+};
+
+} // namespace
+
 void AdsManager::Awake()
 {
     if (const AdsManager* registered = ins.Get(); registered != nullptr && registered != this)
@@ -547,6 +570,7 @@ void AdsManager::Awake()
         return;
     }
     ins = this;
+    engine::Engine::Current().Service<RunStatics>();
     engine::DontDestroyOnLoad(gameObject());
 
     const NetConfigsSO* settings = NetConfigsSO::Ins();
