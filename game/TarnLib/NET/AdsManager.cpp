@@ -548,19 +548,21 @@ class RunStatics final : public engine::EngineService
 {
 public:
     explicit RunStatics(engine::Engine&) {}
-    ~RunStatics() override
-    {
-        AdsManager::AdsThreadCallback.Clear();
-        AdsManager::ScreenName.clear();
-        AdsManager::LastInterstitialPos.clear();
-        AdsManager::LastRewardedPos.clear();
-        AdsManager::LastAppOpenPos.clear();
-        AdsManager::SetIgnoreInterstitial(false);
-        AdsManager::SetIgnoreReward(false);
-    }
+    ~RunStatics() override { AdsManager::ResetRunStatics(); }
 };
 
 } // namespace
+
+void AdsManager::ResetRunStatics()
+{
+    AdsThreadCallback.Clear();
+    ScreenName.clear();
+    LastInterstitialPos.clear();
+    LastRewardedPos.clear();
+    LastAppOpenPos.clear();
+    SetIgnoreInterstitial(false);
+    SetIgnoreReward(false);
+}
 
 void AdsManager::Awake()
 {
