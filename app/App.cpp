@@ -74,6 +74,18 @@ int RunApp(int argc, char** argv)
     if (!std::filesystem::is_directory(data))
         return Fail("cannot read the data directory '" + data.string() + "' (it needs a boot.json)");
     if (const std::string error = CheckBootFile(data / "boot.json"); !error.empty()) return Fail(error);
+    // The run leaves the process's folders as it found them: an in-process caller (the app tests) runs again with
+    // other folders, and the ones of this run may be gone by then.
+    struct FoldersRestore
+    {
+        std::filesystem::path data = engine::DataLoader::dataDirectory();
+        std::string state = engine::Files::stateDirectory();
+        ~FoldersRestore()
+        {
+            engine::DataLoader::SetDataDirectory(data);
+            engine::Files::SetStateDirectory(state);
+        }
+    } restore;
     engine::DataLoader::SetDataDirectory(data);
     options.dataDir = data.string();
     if (options.sandboxFile.empty()) options.sandboxFile = (data / "sandbox.json").string();

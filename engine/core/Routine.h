@@ -107,6 +107,12 @@ enum class WaitKind
 };
 
 // Awaitables. Each one may only be awaited inside a Routine.
+//
+// GCC 12 destroys the members of a lambda or braced aggregate made inside a co_await operand twice (whether the
+// routine ends or is destroyed while it waits). Captures of `this`, references or plain values are harmless; a
+// condition that owns something (a Ref, a shared or weak pointer, a text, a function) is named first:
+//   const auto loaded = [slot] { return !slot || slot->Loaded(); };
+//   co_await WaitUntil(loaded);
 struct WaitAwaiter
 {
     WaitKind kind;

@@ -1,5 +1,6 @@
 // The game ads demo played by data/scripts/game_ads.json, twice on one state folder: the switches arrive, the
 // per-launch analytics and the funnel go out in the first launch only, and a tap requests the mission interstitial.
+#include "engine/assets/DataLoader.h"
 #include "tests/app/AppRun.h"
 
 #include <algorithm>
@@ -64,7 +65,10 @@ protected:
 
 TEST_F(GameAdsRun, TheFirstLaunchSendsTheFunnelAndATapRequestsTheMissionInterstitial)
 {
+    const fs::path dataBefore = engine::DataLoader::dataDirectory();
     ASSERT_EQ(Launch("first.jsonl"), 0);
+    // The run leaves the process's data folder as it was (this test's copy goes with the test).
+    EXPECT_EQ(engine::DataLoader::dataDirectory(), dataBefore);
     const std::vector<std::string> first = Lines("first.jsonl");
     EXPECT_EQ(Starting(first, "event fn_"), std::vector<std::string>{"event fn_loading_start"});
     EXPECT_EQ(Starting(first, "property best_game"), std::vector<std::string>{"property best_game=1"});

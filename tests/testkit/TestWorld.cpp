@@ -5,6 +5,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/net/Files.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 
@@ -64,14 +65,17 @@ void LogCapture::Clear()
     lines_.clear();
 }
 
-TestWorld::TestWorld() : clock_(std::make_unique<engine::ManualClock>())
+TestWorld::TestWorld()
+    : previousStateDir_(engine::Files::stateDirectory()), clock_(std::make_unique<engine::ManualClock>())
 {
+    engine::Files::SetStateDirectory(stateDir_.path().string());
     Restart();
 }
 
 TestWorld::~TestWorld()
 {
     engine_.reset();
+    engine::Files::SetStateDirectory(previousStateDir_);
 }
 
 void TestWorld::Restart()

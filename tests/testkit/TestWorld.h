@@ -1,10 +1,11 @@
 #pragma once
 // The default fixture for engine and game tests: a manual clock, in-memory preferences, a fresh engine per test,
-// and helpers to step frames or seconds and to capture log lines.
+// a state directory of its own (never the user's), and helpers to step frames or seconds and to capture log lines.
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/MemoryPrefs.h"
+#include "tests/testkit/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -70,6 +71,8 @@ protected:
 
 private:
     LogCapture log_;
+    TempDir stateDir_{"zk_state_"};
+    std::string previousStateDir_;
     std::unique_ptr<engine::ManualClock> clock_;
     engine::MemoryPrefs prefs_;
     std::unique_ptr<engine::Engine> engine_;

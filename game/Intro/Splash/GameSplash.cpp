@@ -1,6 +1,7 @@
 #include "game/Intro/Splash/GameSplash.h"
 
 #include "engine/assets/SceneManager.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"
@@ -36,7 +37,20 @@ constexpr float StepMin = 0.005f, StepMax = 0.02f;
 constexpr float StartDelay = 0.2f; // s, fill tween and the wait before the first step
 constexpr float EndDelay = 2.5f;   // real s between "end_intro" and the scene load
 
-bool remoteHandlerAdded = false;
+// The remote handler of one run (one engine): added by the run's first splash, removed when the engine goes, so a
+// later run in the same process (or the next test) starts without it.
+class RemoteHandler final : public engine::EngineService
+{
+public:
+    explicit RemoteHandler(engine::Engine&)
+        : token_(RemoteConfig::OnFetchComplete.Add([] { GameSplash::OnRemoteFetched(); }))
+    {
+    }
+    ~RemoteHandler() override { RemoteConfig::OnFetchComplete.Remove(token_); }
+
+private:
+    engine::EventToken token_;
+};
 } // namespace
 
 std::vector<std::string> GameSplash::DefaultLoadingTexts()
@@ -84,12 +98,8 @@ void GameSplash::SetLabel(const engine::Ref<engine::Text>& label, std::string te
 void GameSplash::Start()
 {
     loadDuration = 10;
-    // Static and added once a run: a raise after this scene has gone touches no object.
-    if (!remoteHandlerAdded)
-    {
-        RemoteConfig::OnFetchComplete.Add([] { OnRemoteFetched(); });
-        remoteHandlerAdded = true;
-    }
+    // Added once a run and bound to no object: a raise after this scene has gone still counts.
+    engine::Engine::Current().Service<RemoteHandler>();
     StartRoutine(Bar());
     StartRoutine(NativeAd());
     loadingStartTime = engine::Time::realtimeSinceStartupAsDouble();

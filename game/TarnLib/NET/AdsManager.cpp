@@ -539,6 +539,31 @@ void AdsManager::AdsEnqueueCallback(Action action)
     AdsThreadCallback.Enqueue(std::move(action));
 }
 
+namespace
+{
+
+// The facade's statics live for one run (one engine), as for one launch of the app: the run's end clears them, so a
+// later run in the same process starts without the last run's placements, switches or waiting callbacks.
+class RunStatics final : public engine::EngineService
+{
+public:
+    explicit RunStatics(engine::Engine&) {}
+    ~RunStatics() override { AdsManager::ResetRunStatics(); }
+};
+
+} // namespace
+
+void AdsManager::ResetRunStatics()
+{
+    AdsThreadCallback.Clear();
+    ScreenName.clear();
+    LastInterstitialPos.clear();
+    LastRewardedPos.clear();
+    LastAppOpenPos.clear();
+    SetIgnoreInterstitial(false);
+    SetIgnoreReward(false);
+}
+
 void AdsManager::Awake()
 {
     if (const AdsManager* registered = ins.Get(); registered != nullptr && registered != this)
@@ -547,6 +572,7 @@ void AdsManager::Awake()
         return;
     }
     ins = this;
+    engine::Engine::Current().Service<RunStatics>();
     engine::DontDestroyOnLoad(gameObject());
 
     const NetConfigsSO* settings = NetConfigsSO::Ins();

@@ -141,6 +141,8 @@ public:
     // Appends an action for the main thread; ignores an empty one. Safe from any thread, also from inside a
     // drained action.
     static void AdsEnqueueCallback(Action action);
+    // Clears the statics of one run (placements, debug switches, waiting callbacks); done when the run's engine goes.
+    static void ResetRunStatics();
 
     // ---- Lifecycle ------------------------------------------------------------------------------------------
     void Awake() override;

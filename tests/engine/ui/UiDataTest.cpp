@@ -6,6 +6,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Toggle.h"
 #include "tests/engine/ui/UiFixture.h"
+#include "tests/testkit/TempDir.h"
 
 #include <filesystem>
 #include <fstream>
@@ -37,18 +38,12 @@ class UiData : public zk::testkit::UiFixture
 protected:
     UiData() : previous_(engine::DataLoader::dataDirectory())
     {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("zk_ui_data_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
         std::filesystem::create_directories(dir_ / "sprites");
         std::ofstream(dir_ / "sprites" / "ui_half.json")
             << R"({"size": {"x": 200, "y": 100}, "alphaMask": {"width": 2, "height": 1, "rows": ["00ff"]}})";
         engine::DataLoader::SetDataDirectory(dir_);
     }
-    ~UiData() override
-    {
-        engine::DataLoader::SetDataDirectory(previous_);
-        std::filesystem::remove_all(dir_);
-    }
+    ~UiData() override { engine::DataLoader::SetDataDirectory(previous_); }
 
     void WriteSprite(const std::string& name, const std::string& text)
     {
@@ -62,7 +57,8 @@ protected:
     }
 
 private:
-    std::filesystem::path previous_, dir_;
+    std::filesystem::path previous_;
+    zk::testkit::TempDir dir_{"zk_ui_data_"};
 };
 
 TEST_F(UiData, SceneDataBuildsWorkingWidgets)

@@ -7,6 +7,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
 #include "game/TarnLib/Common/LoadSceneManager.h"
+#include "tests/testkit/TempDir.h"
 #include "tests/testkit/TestWorld.h"
 
 #include <cmath>
@@ -262,12 +263,10 @@ using AudioPlayerBuildTest = zk::testkit::TestWorld;
 TEST_F(AudioPlayerBuildTest, MissingTemplateIsLoggedAndNothingIsBuilt)
 {
     const fs::path previous = engine::DataLoader::dataDirectory();
-    const fs::path empty = fs::temp_directory_path() / "zk_audio_empty";
-    fs::create_directories(empty);
+    const zk::testkit::TempDir empty("zk_audio_empty_");
     engine::DataLoader::SetDataDirectory(empty);
     EXPECT_EQ(AudioPlayer::Ins(), nullptr);
     engine::DataLoader::SetDataDirectory(previous);
-    fs::remove_all(empty);
     EXPECT_TRUE(log().Contains("the template \"Audio player\" is missing"));
 }
 

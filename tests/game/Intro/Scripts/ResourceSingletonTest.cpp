@@ -2,6 +2,7 @@
 
 #include "engine/assets/DataLoader.h"
 #include "game/Intro/Scripts/ResourceSOManager.h"
+#include "tests/testkit/TempDir.h"
 #include "tests/testkit/TestWorld.h"
 
 #include <filesystem>
@@ -37,25 +38,17 @@ class MissingPersistent : public ResourceSingleton<MissingPersistent>
 class ResourceSingletonTest : public zk::testkit::TestWorld
 {
 protected:
-    ResourceSingletonTest()
-        : previous(engine::DataLoader::dataDirectory()),
-          root(fs::temp_directory_path() /
-               ("zk_resource_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
+    ResourceSingletonTest() : previous(engine::DataLoader::dataDirectory())
     {
-        fs::remove_all(root);
         fs::create_directories(root / "assets");
         fs::create_directories(root / "templates");
         engine::DataLoader::SetDataDirectory(root);
     }
-    ~ResourceSingletonTest() override
-    {
-        engine::DataLoader::SetDataDirectory(previous);
-        fs::remove_all(root);
-    }
+    ~ResourceSingletonTest() override { engine::DataLoader::SetDataDirectory(previous); }
     void Write(const fs::path& relative, const std::string& text) { std::ofstream(root / relative) << text; }
 
     fs::path previous;
-    fs::path root;
+    zk::testkit::TempDir root{"zk_resource_"};
 };
 
 TEST_F(ResourceSingletonTest, SettingsAssetIsNoneUntilItExistsThenHeld)

@@ -287,6 +287,22 @@ TEST_F(GameSplashTest, LaunchesAreCountedOnTheRemoteEvent)
     EXPECT_EQ(engine::PlayerPrefs::GetInt("current_game"), 3);
 }
 
+// The handler belongs to its run: a restart drops it, and the next run's splash adds its own.
+TEST_F(GameSplashTest, ARestartDropsTheHandlerOfThePreviousRun)
+{
+    Build();
+    StepFrames(1);
+    RemoteConfig::OnFetchComplete.Invoke();
+    Restart();
+    RemoteConfig::OnFetchComplete.Invoke();
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("current_game"), 1);
+    Build();
+    StepFrames(1);
+    RemoteConfig::OnFetchComplete.Invoke();
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("current_game"), 2);
+    EXPECT_EQ(RemoteConfig::OnFetchComplete.Count(), 1u);
+}
+
 // ---- Onboarding steps, entered by the splash --------------------------------------------------------------------
 
 class OnboardingTest : public GameSplashTest

@@ -54,20 +54,11 @@ class Host : public engine::Behaviour
 class FileLibTest : public zk::testkit::TestWorld
 {
 protected:
-    FileLibTest()
-        : previous(engine::Files::stateDirectory()),
-          root(fs::temp_directory_path() /
-               ("zk_filelib_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()))),
-          host(Make("Host").AddComponent<Host>())
-    {
-        fs::remove_all(root);
-        engine::Files::SetStateDirectory(root.string());
-    }
+    // The state directory is the fixture's own.
+    FileLibTest() : root(engine::Files::stateDirectory()), host(Make("Host").AddComponent<Host>()) {}
     ~FileLibTest() override
     {
         engine::DrainWorkers();
-        engine::Files::SetStateDirectory(previous);
-        fs::remove_all(root);
         FileLib::SetMaxDownloadBytes(64ull * 1024 * 1024);
     }
 
@@ -82,7 +73,6 @@ protected:
         ASSERT_FALSE(handle.IsRunning());
     }
 
-    std::string previous;
     fs::path root;
     Host& host;
     LoopbackServer server;

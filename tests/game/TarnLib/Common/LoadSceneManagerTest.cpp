@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "game/TarnLib/Common/AnimLoadSceneDemo.h"
 #include "game/TarnLib/Common/DDOL.h"
+#include "tests/testkit/TempDir.h"
 #include "tests/testkit/TestWorld.h"
 
 #include <filesystem>
@@ -51,13 +52,9 @@ ZK_REFLECT(RecordingTransition, AnimLoadSceneBase);
 class LoadSceneManagerTest : public zk::testkit::TestWorld
 {
 protected:
-    LoadSceneManagerTest()
-        : source(engine::DataLoader::dataDirectory()),
-          root(fs::temp_directory_path() /
-               ("zk_loader_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
+    LoadSceneManagerTest() : source(engine::DataLoader::dataDirectory())
     {
         trace.clear();
-        fs::remove_all(root);
         for (const char* dir : {"scenes", "templates", "assets"})
             fs::create_directories(root / dir);
         Write("scenes/Alpha.json", R"({"objects": [{"name": "Alpha root"}]})");
@@ -74,11 +71,7 @@ protected:
         engine::DataLoader::SetDataDirectory(root);
         LoadScene("Alpha");
     }
-    ~LoadSceneManagerTest() override
-    {
-        engine::DataLoader::SetDataDirectory(source);
-        fs::remove_all(root);
-    }
+    ~LoadSceneManagerTest() override { engine::DataLoader::SetDataDirectory(source); }
 
     void Write(const std::string& relative, const std::string& text) { std::ofstream(root / relative) << text; }
     void Copy(const std::string& relative) { fs::copy_file(source / relative, root / relative); }
@@ -101,7 +94,7 @@ protected:
     }
 
     fs::path source;
-    fs::path root;
+    zk::testkit::TempDir root{"zk_loader_"};
 };
 
 TEST_F(LoadSceneManagerTest, AnimatedLoadCallsTheTransitionAndRaisesTheEventsInOrder)

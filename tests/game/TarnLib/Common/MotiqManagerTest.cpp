@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "tests/testkit/TempDir.h"
 #include "tests/testkit/TestWorld.h"
 
 #include <filesystem>
@@ -51,8 +52,7 @@ TEST_F(MotiqManagerTest, LoadsTheCatalogueAssetOnce)
 TEST_F(MotiqManagerTest, MissingAssetIsLoggedOnEveryUseAndThePresetsStillRun)
 {
     const fs::path previous = engine::DataLoader::dataDirectory();
-    const fs::path empty = fs::temp_directory_path() / "zk_motiq_empty";
-    fs::create_directories(empty);
+    const zk::testkit::TempDir empty("zk_motiq_empty_");
     engine::DataLoader::SetDataDirectory(empty);
 
     engine::Transform& target = Object();
@@ -62,7 +62,6 @@ TEST_F(MotiqManagerTest, MissingAssetIsLoggedOnEveryUseAndThePresetsStillRun)
     StepSeconds(0.6);
 
     engine::DataLoader::SetDataDirectory(previous);
-    fs::remove_all(empty);
     EXPECT_EQ(log().Count("the asset \"Motiq manager\" is missing"), 2);
     EXPECT_EQ(target.localScale(), Vector3(2, 2, 2));
     EXPECT_EQ(completed, 1);

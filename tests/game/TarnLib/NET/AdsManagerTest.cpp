@@ -107,6 +107,28 @@ TEST_F(AdsManagerStartUp, MediationStartsOncePerLaunch)
     EXPECT_EQ(facade.AdsCoreIns(), maxCore);
 }
 
+// The facade's statics belong to its run: the next engine in the process starts without the last run's
+// placements, waiting callbacks or switches.
+TEST_F(AdsManagerStartUp, ARunsPlacementsAndCallbacksEndWithIt)
+{
+    WriteSettings(AwakeSettings("{}", AllFormats));
+    BuildFacade();
+    AdsManager::ScreenName = "select_age";
+    AdsManager::LastInterstitialPos = "mission";
+    AdsManager::LastRewardedPos = "Revice";
+    AdsManager::LastAppOpenPos = "open_app";
+    AdsManager::SetIgnoreReward(true);
+    int ran = 0;
+    AdsManager::AdsEnqueueCallback([&] { ++ran; });
+    Restart();
+    EXPECT_EQ(AdsManager::ScreenName + AdsManager::LastInterstitialPos + AdsManager::LastRewardedPos +
+                  AdsManager::LastAppOpenPos,
+              "");
+    EXPECT_FALSE(AdsManager::ignoreReward());
+    EXPECT_EQ(AdsManager::AdsThreadCallback.RunAll(), 0u);
+    EXPECT_EQ(ran, 0);
+}
+
 TEST_F(AdsManagerStartUp, TheDefaultClassNamesPickTheRealCores)
 {
     AdsManager::ResetCoreClassNames();

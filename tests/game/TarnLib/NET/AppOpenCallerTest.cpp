@@ -204,8 +204,13 @@ TEST_F(AppOpenCallerTest, AFullScreenAdBlocksResumeAppOpensUntilFourSecondsAfter
         Restart();
         ResetStatics();
         AppOpenCaller& caller = Launch({}, c.typeMediation);
-        ASSERT_TRUE(StepUntil([] { return AdsManager::IsInterstitialReady() && AdsManager::IsRewardedReady(); }, 5));
-        ASSERT_TRUE(AdsManager::IsOpenAppReady());
+        // Callbacks may still be running on their threads after a frame (overlapping delivery): wait for all three.
+        ASSERT_TRUE(StepUntil(
+            [] {
+                return AdsManager::IsInterstitialReady() && AdsManager::IsRewardedReady() &&
+                       AdsManager::IsOpenAppReady();
+            },
+            5));
 
         if (c.rewarded)
             AdsManager::ShowRewardVideo("Revice");

@@ -219,7 +219,9 @@ TEST_F(MaxMediationTest, AHiddenInterstitialRunsItsDoneCallbackAndCountsItsReven
     EXPECT_EQ(property[0].data["name"], "inter_count");
     const auto hidden = Trace().Sdk("max").Callbacks().Name("Interstitial.OnAdHiddenEvent");
     ASSERT_EQ(hidden.Count(), 1u);
-    EXPECT_NEAR(AdsManager::Ins()->LastTimeAd.load(), hidden[0].t, 1e-3);
+    // Stamped on the callback's thread: at the delivering frame, or with overlapping delivery up to a frame later.
+    EXPECT_GE(AdsManager::Ins()->LastTimeAd.load(), hidden[0].t - 1e-3);
+    EXPECT_LE(AdsManager::Ins()->LastTimeAd.load(), hidden[0].t + kFrame + 1e-3);
     EXPECT_EQ(Param(Analytics("ad_impression")[0], "placement"), "mission");
     ExpectThreadsSound();
 }

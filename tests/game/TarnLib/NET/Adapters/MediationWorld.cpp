@@ -133,13 +133,7 @@ namespace
 
 void ResetFacadeStatics()
 {
-    AdsManager::AdsThreadCallback.Clear();
-    AdsManager::ScreenName.clear();
-    AdsManager::LastInterstitialPos.clear();
-    AdsManager::LastRewardedPos.clear();
-    AdsManager::LastAppOpenPos.clear();
-    AdsManager::SetIgnoreInterstitial(false);
-    AdsManager::SetIgnoreReward(false);
+    AdsManager::ResetRunStatics();
     AdsManager::ResetCoreClassNames();
 }
 
