@@ -4,7 +4,6 @@
 #include "bench/lib/Counter.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Reflection.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Time.h"
 

@@ -5,6 +5,7 @@
 #include "app/App.h"
 #include "engine/core/Text.h"
 #include "game/TarnLib/NET/AdsManager.h"
+#include "tests/testkit/TempDir.h"
 #include "tests/testkit/TraceQuery.h"
 
 #include <algorithm>
@@ -27,33 +28,12 @@ using zk::testkit::TraceQuery;
 class AdDebugRun : public ::testing::Test
 {
 protected:
-    AdDebugRun()
-    {
-        std::string pattern = (fs::temp_directory_path() / "zk_ad_debug_XXXXXX").string();
-        if (!mkdtemp(pattern.data())) ADD_FAILURE() << "cannot make a temporary directory";
-        dir_ = pattern;
-    }
-    ~AdDebugRun() override
-    {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-        ResetSwitches();
-    }
     // Each run stands for a launch of its own process: the facade's switches start off, its queue empty.
-    static void ResetSwitches()
-    {
-        Tarn_Library::NET::AdsManager::AdsThreadCallback.Clear();
-        Tarn_Library::NET::AdsManager::LastInterstitialPos.clear();
-        Tarn_Library::NET::AdsManager::LastRewardedPos.clear();
-        Tarn_Library::NET::AdsManager::LastAppOpenPos.clear();
-        Tarn_Library::NET::AdsManager::SetIgnoreInterstitial(false);
-        Tarn_Library::NET::AdsManager::SetIgnoreReward(false);
-        Tarn_Library::NET::AdsManager::ScreenName.clear();
-    }
+    ~AdDebugRun() override { Tarn_Library::NET::AdsManager::ResetRunStatics(); }
 
     int Run(const std::string& script, const std::string& sandbox, const std::string& state, const std::string& trace)
     {
-        ResetSwitches();
+        Tarn_Library::NET::AdsManager::ResetRunStatics();
         const fs::path data = fs::path(ZK_SOURCE_DIR) / "data";
         std::vector<std::string> args = {"zarvok",      "run",
                                          "--script",    script,
@@ -83,7 +63,7 @@ protected:
         return p.string();
     }
 
-    fs::path dir_;
+    zk::testkit::TempDir dir_{"zk_ad_debug_"};
 };
 
 // The SDK callbacks of one page's format on one network.
@@ -269,7 +249,7 @@ TEST_F(AdDebugRun, WithTheDebugFlagTheSplashOpensTheOverlayByThreeTapsAndKeepsIt
         WriteScript("splash_overlay.json",
                     {{"name", "splash_overlay"}, {"scene", "scene_splash"}, {"timeoutSeconds", 120}, {"steps", steps}});
 
-    ResetSwitches();
+    Tarn_Library::NET::AdsManager::ResetRunStatics();
     std::vector<std::string> args = {"zarvok",      "run",
                                      "--script",    script,
                                      "--fast",      "--quiet",

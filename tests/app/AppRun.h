@@ -2,10 +2,10 @@
 // In-process zarvok runs for the app tests: a temporary directory per test, the common flags, and the trace read
 // back.
 #include "app/App.h"
+#include "tests/testkit/TempDir.h"
 #include "tests/testkit/TestWorld.h"
 #include "tests/testkit/TraceQuery.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -22,18 +22,6 @@ namespace fs = std::filesystem;
 class AppRun : public ::testing::Test
 {
 protected:
-    AppRun()
-    {
-        std::string pattern = (fs::temp_directory_path() / "zk_app_XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot make a temporary directory";
-        dir_ = pattern;
-    }
-    ~AppRun() override
-    {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-
     static fs::path RepoData() { return fs::path(ZK_SOURCE_DIR) / "data"; }
     static fs::path RepoScript(const std::string& name) { return RepoData() / "scripts" / name; }
 
@@ -135,7 +123,7 @@ protected:
         return nlohmann::json::parse(line.substr(at));
     }
 
-    fs::path dir_;
+    zk::testkit::TempDir dir_{"zk_app_"};
 
 private:
     int plays_ = 0;

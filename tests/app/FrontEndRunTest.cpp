@@ -4,6 +4,7 @@
 // those settings, no tutorial and a mission at level 2.
 #include "app/App.h"
 #include "engine/prefs/SqlitePrefs.h"
+#include "tests/testkit/TempDir.h"
 #include "tests/testkit/TestWorld.h"
 #include "tests/testkit/TraceQuery.h"
 
@@ -23,18 +24,6 @@ namespace fs = std::filesystem;
 class FrontEndRun : public ::testing::Test
 {
 protected:
-    FrontEndRun()
-    {
-        std::string pattern = (fs::temp_directory_path() / "zk_front_end_XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot make a temporary directory";
-        dir_ = pattern;
-    }
-    ~FrontEndRun() override
-    {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-
     // One launch of data/scripts/NAME.json on the state folder `state`, traced to `trace`.jsonl; its errors, "run
     // failed" when it fails.
     std::vector<std::string> Launch(const std::string& name, const std::string& state = "state", std::string trace = "")
@@ -103,7 +92,7 @@ protected:
         return out;
     }
 
-    fs::path dir_;
+    zk::testkit::TempDir dir_{"zk_front_end_"};
 };
 
 TEST_F(FrontEndRun, AFirstLaunchPlaysTheTutorialTwoMissionsAndTheSettingsWhichTheSecondLaunchKeeps)

@@ -4,7 +4,6 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
 
-#include <cstdlib>
 #include <fstream>
 
 namespace assets_test
@@ -82,9 +81,6 @@ engine::SceneObject* FindIn(const engine::Scene& scene, std::string_view path)
 
 AssetsWorld::AssetsWorld() : previousDir_(engine::DataLoader::dataDirectory())
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zk_assets_XXXXXX").string();
-    if (!mkdtemp(pattern.data())) ADD_FAILURE() << "cannot make a temporary directory";
-    dir_ = pattern;
     engine::DataLoader::SetDataDirectory(dir_);
     Journal().clear();
 }
@@ -92,8 +88,6 @@ AssetsWorld::AssetsWorld() : previousDir_(engine::DataLoader::dataDirectory())
 AssetsWorld::~AssetsWorld()
 {
     engine::DataLoader::SetDataDirectory(previousDir_);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
 }
 
 void AssetsWorld::Write(const std::string& relative, const std::string& text)

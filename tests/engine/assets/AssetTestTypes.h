@@ -7,6 +7,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "tests/testkit/TempDir.h"
 #include "tests/testkit/TestWorld.h"
 
 #include <filesystem>
@@ -89,7 +90,7 @@ protected:
     std::string FileOf(const std::string& relative) const { return (dir_ / relative).string(); }
 
 private:
-    std::filesystem::path dir_;
+    zk::testkit::TempDir dir_{"zk_assets_"};
     std::filesystem::path previousDir_;
 };
 

@@ -6,7 +6,6 @@
 #include "engine/core/SceneObject.h"
 #include "game/TarnLib/Common/Tarn_Event.h"
 
-#include <cstdlib>
 #include <fmt/format.h>
 #include <fstream>
 #include <sstream>
@@ -83,35 +82,20 @@ void StatusLog::Clear()
         list->clear();
 }
 
-namespace
-{
-
-void ResetFacadeStatics()
-{
-    AdsManager::ResetRunStatics();
-}
-
-} // namespace
-
 AdsWorld::AdsWorld() : previousDir_(engine::DataLoader::dataDirectory()), logWasEnabled_(engine::Log::Enabled())
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zk_ads_XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot make a temporary directory";
-    dir_ = pattern;
     engine::DataLoader::SetDataDirectory(dir_);
-    ResetFacadeStatics();
+    AdsManager::ResetRunStatics();
     AdsManager::SetCoreClassName(0, "FakeMaxCore");
     AdsManager::SetCoreClassName(1, "FakeAdmobCore");
 }
 
 AdsWorld::~AdsWorld()
 {
-    ResetFacadeStatics();
+    AdsManager::ResetRunStatics();
     AdsManager::ResetCoreClassNames();
     engine::Log::SetEnabled(logWasEnabled_);
     engine::DataLoader::SetDataDirectory(previousDir_);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
 }
 
 void AdsWorld::WriteFile(const std::string& relative, const std::string& text)

@@ -6,6 +6,7 @@
 #include "game/TarnLib/NET/AdsCore.h"
 #include "game/TarnLib/NET/AdsManager.h"
 #include "tests/testkit/SdkWorld.h"
+#include "tests/testkit/TempDir.h"
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -101,7 +102,7 @@ protected:
 
 private:
     std::filesystem::path previousDir_;
-    std::filesystem::path dir_;
+    zk::testkit::TempDir dir_{"zk_ads_"};
     bool logWasEnabled_ = true;
 };
 

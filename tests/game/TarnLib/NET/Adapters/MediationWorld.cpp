@@ -7,7 +7,6 @@
 #include "game/TarnLib/Common/Tarn_Event.h"
 #include "tests/testkit/TraceQuery.h"
 
-#include <cstdlib>
 #include <fstream>
 
 namespace mediation_test
@@ -146,9 +145,6 @@ MediationWorld::MediationWorld()
     : previousDir_(engine::DataLoader::dataDirectory()), logWasEnabled_(engine::Log::Enabled())
 {
     engine::Log::SetEnabled(false); // the log capture still sees every line
-    std::string pattern = (std::filesystem::temp_directory_path() / "zk_mediation_XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot make a temporary directory";
-    dir_ = pattern;
     engine::DataLoader::SetDataDirectory(dir_);
     ResetFacadeStatics();
     WriteSettings();
@@ -167,8 +163,6 @@ MediationWorld::~MediationWorld()
     ResetFacadeStatics();
     engine::Log::SetEnabled(logWasEnabled_);
     engine::DataLoader::SetDataDirectory(previousDir_);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
 }
 
 void MediationWorld::PatchSandbox(const nlohmann::json& patch)

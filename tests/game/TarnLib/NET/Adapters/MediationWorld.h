@@ -5,6 +5,7 @@
 
 #include "game/TarnLib/NET/AdsManager.h"
 #include "tests/testkit/SdkWorld.h"
+#include "tests/testkit/TempDir.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -122,7 +123,7 @@ protected:
 private:
     nlohmann::json sandbox_;
     std::filesystem::path previousDir_;
-    std::filesystem::path dir_;
+    zk::testkit::TempDir dir_{"zk_mediation_"};
     bool logWasEnabled_ = true;
 };
 
